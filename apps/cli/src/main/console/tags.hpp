@@ -1,0 +1,17 @@
+#pragma once
+// The shared console tags.
+
+#include "main/console/style.hpp"
+
+namespace corvalite::console {
+
+/// "[INFO]" in cyan.
+inline Styled tag_info() { return styled("[INFO]").cyan(); }
+/// "[OK]" in green.
+inline Styled tag_ok() { return styled("[OK]").green(); }
+/// "[WARN]" in yellow.
+inline Styled tag_warn() { return styled("[WARN]").yellow(); }
+/// "[ERR]" in red.
+inline Styled tag_err() { return styled("[ERR]").red(); }
+
+}  // namespace corvalite::console

@@ -1,0 +1,41 @@
+#include "main/dispatch.hpp"
+
+#include <string>
+
+#include "main/console/lines.hpp"
+
+namespace corvalite {
+namespace {
+
+template <class... F>
+struct Overloaded : F... {
+    using F::operator()...;
+};
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
+
+int not_available(const char* command) {
+    console::print_command_failure(std::string("The ") + command + " command is not available in this build yet.");
+    return 1;
+}
+
+}  // namespace
+
+int dispatch(const cli::Cli& cli) {
+    if (!cli.command) return not_available("benchmark");
+    return std::visit(Overloaded{
+                          [](const cli::Run&) { return not_available("run"); },
+                          [](const cli::Detect&) { return not_available("detect"); },
+                          [](const cli::Check&) { return not_available("check"); },
+                          [](const cli::Fit&) { return not_available("fit"); },
+                          [](const cli::Benchmark&) { return not_available("benchmark"); },
+                          [](const cli::ContextSweep&) { return not_available("context-sweep"); },
+                          [](const cli::Report&) { return not_available("report"); },
+                          [](const cli::Submit&) { return not_available("submit"); },
+                          [](const cli::Models&) { return not_available("models"); },
+                          [](const cli::VerifyRelease&) { return not_available("verify-release"); },
+                      },
+                      *cli.command);
+}
+
+}  // namespace corvalite

@@ -1,0 +1,43 @@
+#pragma once
+// Runs a program as a black box: arguments, environment changes, standard input,
+// working folder in; exit code, standard output and standard error out.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace corvalite::testing {
+
+/// What a finished program left behind.
+struct ProcessResult {
+    int exit_code = -1;  ///< the exit status, or 128 + signal number when killed
+    std::string out;
+    std::string err;
+};
+
+/// How to start a program. Environment entries with no value are removed.
+struct ProcessSpec {
+    std::vector<std::string> argv;
+    std::map<std::string, std::optional<std::string>> env;
+    std::string stdin_text;
+    std::string cwd;
+    bool inherit_env = true;
+};
+
+/// Starts the program, feeds standard input, collects both outputs and waits.
+ProcessResult run_process(const ProcessSpec& spec);
+
+/// The built corvalite program.
+std::string corvalite_bin();
+
+/// Runs corvalite with the given arguments in a plain test environment: colour
+/// variables cleared, proxies unset, services pointed at loopback.
+ProcessResult run_corvalite(const std::vector<std::string>& args,
+                            std::map<std::string, std::optional<std::string>> env = {},
+                            std::string stdin_text = {}, std::string cwd = {});
+
+/// The environment changes run_corvalite applies before `env`.
+std::map<std::string, std::optional<std::string>> base_test_env();
+
+}  // namespace corvalite::testing

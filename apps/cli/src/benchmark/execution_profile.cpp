@@ -1,0 +1,27 @@
+#include "benchmark/execution_profile.hpp"
+
+namespace corvalite::benchmark {
+
+ExecutionProfile decide_execution_profile(bool accelerator_found, std::string_view backend_kind,
+                                          bool gpu_detected) {
+    ExecutionProfile p;
+    p.gpu_physical_detected = gpu_detected;
+    if (accelerator_found && backend_kind != "cpu") {
+        p.execution_profile = kProfileVerifiedGpu;
+        p.reason_code = kReasonVerifiedGpu;
+        p.gpu_acceleration_active = true;
+    } else {
+        p.execution_profile = kProfileCompatCpu;
+        if (!gpu_detected) {
+            p.reason_code = kReasonNoGpuDetected;
+        } else if (!accelerator_found) {
+            p.reason_code = kReasonNoAcceleratedBackend;
+        } else {
+            p.reason_code = kReasonGpuDriverRuntimeMismatch;
+        }
+    }
+    p.leaderboard_eligible = p.gpu_acceleration_active;
+    return p;
+}
+
+}  // namespace corvalite::benchmark

@@ -1,0 +1,25 @@
+#include "detect/render_table.hpp"
+
+#include <fmt/format.h>
+
+#include "detect/number_text.hpp"
+#include "main/console/style.hpp"
+
+namespace corvalite {
+
+std::string render_hardware_table(const HardwareInfo& r) {
+    std::string out = fmt::format("{}", console::styled("\nComponent          | Value\n").bold());
+    for (int i = 0; i < 19; ++i) out += "─";
+    out += "┼";
+    for (int i = 0; i < 38; ++i) out += "─";
+    out += "\n";
+    out += fmt::format("CPU                | {}\n", r.cpu.brand);
+    out += fmt::format("Cores/Threads      | {}/{}\n", r.cpu.physical_cores, r.cpu.logical_cores);
+    out += fmt::format("Frequency          | {} MHz\n", r.cpu.frequency_mhz);
+    out += fmt::format("Memory             | {} GB\n", fixed(r.memory.total_gb, 1));
+    for (std::size_t i = 0; i < r.gpus.size(); ++i)
+        out += fmt::format("GPU {}              | {} [{} GB VRAM]\n", i, r.gpus[i].name, fixed(r.gpus[i].vram_gb, 1));
+    return out;
+}
+
+}  // namespace corvalite

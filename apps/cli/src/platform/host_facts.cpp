@@ -1,0 +1,35 @@
+#include "platform/host_facts.hpp"
+
+namespace corvalite::platform {
+
+namespace {
+constexpr std::uint16_t kNvidiaVendorId = 0x10DE;
+}
+
+HostFacts gather_host_facts(const HostRoot& root) {
+    HostFacts facts;
+    facts.system = read_system_facts(root);
+    facts.cpus = read_cpuinfo(root);
+    facts.physical_core_pairs = count_physical_cores(root);
+    facts.memory = read_meminfo(root);
+
+    const auto devices = read_pci_display_devices(root);
+    if (!devices.empty()) {
+        const auto pci_ids = read_pci_ids(root);
+        std::vector<std::string> nvidia_addresses;
+        for (const auto& d : devices)
+            if (d.vendor == kNvidiaVendorId) nvidia_addresses.push_back(d.address);
+        const auto nvml = root.live ? query_nvml(nvidia_addresses) : std::map<std::string, NvmlDeviceFacts>{};
+        for (const auto& d : devices) {
+            DisplayAdapterFacts a;
+            a.pci = d;
+            if (pci_ids) a.pci_names = find_pci_names(*pci_ids, d.vendor, d.device);
+            if (const auto it = nvml.find(d.address); it != nvml.end()) a.nvml = it->second;
+            facts.adapters.push_back(std::move(a));
+        }
+    }
+    facts.disks = read_block_devices(root);
+    return facts;
+}
+
+}  // namespace corvalite::platform

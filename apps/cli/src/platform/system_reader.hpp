@@ -1,0 +1,49 @@
+#pragma once
+// Identity of the host and of the running user: host name, kernel release, os-release,
+// uptime, user name, LANG and the local time.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/host_root.hpp"
+
+namespace corvalite::platform {
+
+/// The local wall-clock time with its offset from UTC.
+struct LocalTime {
+    int year = 1970;
+    int month = 1;   ///< 1..12
+    int day = 1;     ///< 1..31
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    std::uint32_t nanosecond = 0;
+    std::int32_t utc_offset_seconds = 0;
+    friend bool operator==(const LocalTime&, const LocalTime&) = default;
+};
+
+/// What the host tells about itself; absent where the source could not be read.
+struct SystemFacts {
+    std::optional<std::string> hostname;        ///< proc/sys/kernel/hostname, else gethostname
+    std::optional<std::string> kernel_release;  ///< proc/sys/kernel/osrelease, else uname
+    std::map<std::string, std::string> os_release;  ///< etc/os-release (or usr/lib/os-release)
+    bool os_release_readable = false;
+    std::optional<std::uint64_t> uptime_seconds;  ///< proc/uptime, else CLOCK_BOOTTIME
+    std::optional<std::string> user;            ///< getpwuid_r(geteuid())
+    std::optional<std::string> lang;            ///< $LANG as bytes
+    LocalTime now;
+};
+
+/// The KEY=value pairs of an os-release text, quotes and shell escapes removed.
+std::map<std::string, std::string> parse_os_release(std::string_view text);
+
+/// Reads every system fact; the system calls stand in for missing files only on the live root.
+SystemFacts read_system_facts(const HostRoot& root);
+
+/// This moment in local time.
+LocalTime local_time_now();
+
+}  // namespace corvalite::platform

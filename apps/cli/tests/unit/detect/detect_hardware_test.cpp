@@ -1,0 +1,38 @@
+#include "detect/detect_hardware.hpp"
+
+#include <gtest/gtest.h>
+
+#include "detect/hardware_json.hpp"
+#include "support/temp_dir.hpp"
+
+namespace corvalite {
+namespace {
+
+using testing::fixture;
+
+// The fields that come from the running process rather than the host root.
+HardwareInfo masked(HardwareInfo r) {
+    r.timestamp = "<timestamp>";
+    r.system.user = "<user>";
+    r.system.locale = "<locale>";
+    return r;
+}
+
+Result<HardwareInfo> detect_at(const std::string& host) {
+    return build_hardware_info(platform::gather_host_facts(platform::host_root_at(fixture("hosts/" + host))));
+}
+
+TEST(DetectHardware, DesktopFixtureGivesTheExpectedRecord) {
+    const auto record = detect_at("desktop-rtx4090");
+    ASSERT_TRUE(record.ok());
+    EXPECT_EQ(serialize_hardware_info(masked(*record)), testing::read_file(fixture("detect/desktop-rtx4090.json")));
+}
+
+TEST(DetectHardware, NoGpuFixtureGivesTheExpectedRecord) {
+    const auto record = detect_at("no-gpu");
+    ASSERT_TRUE(record.ok());
+    EXPECT_EQ(serialize_hardware_info(masked(*record)), testing::read_file(fixture("detect/no-gpu.json")));
+}
+
+}  // namespace
+}  // namespace corvalite

@@ -1,0 +1,23 @@
+#include "common/sha256_text.hpp"
+
+#include <fmt/format.h>
+
+#include "common/utf8.hpp"
+
+namespace corvalite {
+
+Result<std::string> normalize_sha256_hex(std::string_view value, std::string_view label) {
+    std::string digest(trim_unicode_white_space(value));
+    for (char& c : digest) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    // Length is counted in bytes, so a non-ASCII letter already fails here.
+    if (digest.size() != 64) return Error(fmt::format("{} must be a 64-character SHA256 hex string", label));
+    for (const char c : digest) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return Error(fmt::format("{} contains non-hexadecimal characters", label));
+    }
+    return digest;
+}
+
+}  // namespace corvalite

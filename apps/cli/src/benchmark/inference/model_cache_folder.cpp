@@ -1,0 +1,89 @@
+#include "benchmark/inference/model_cache_folder.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <system_error>
+
+#include <fmt/format.h>
+
+#include "benchmark/inference/model_cache_messages.hpp"
+
+namespace corvalite::inference {
+
+Error io_error(int errnum, std::string_view doing) {
+    return Error(std::generic_category().message(errnum), Error(std::string(doing)));
+}
+
+std::filesystem::path system_temp_dir() {
+    const char* dir = std::getenv("TMPDIR");
+    return dir && *dir ? std::filesystem::path(dir) : std::filesystem::path("/tmp");
+}
+
+bool passes_cache_threshold(std::uint64_t file_bytes, std::uint64_t download_size_mb) {
+    return (file_bytes >> 20) > (download_size_mb >> 1);
+}
+
+Result<ModelCacheFolder> ModelCacheFolder::open(const std::filesystem::path& cache_root) {
+    const std::filesystem::path path = cache_root / kModelCacheFolderName;
+    std::error_code ec;
+    std::filesystem::create_directories(cache_root, ec);
+    if (ec) return io_error(ec.value(), "creating folder " + cache_root.string());
+    // Only the cache folder itself is made private; the parents are the system's.
+    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+        return io_error(errno, "creating folder " + path.string());
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        const int e = errno;
+        struct stat st {};
+        if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+            return Error(fmt::format(fmt::runtime(model_messages::kFolderIsLink), path.string()));
+        }
+        return io_error(e, "opening folder " + path.string());
+    }
+    ModelCacheFolder folder(path, fd);
+    struct stat st {};
+    if (fstat(fd, &st) != 0) return io_error(errno, "reading folder " + path.string());
+    if (st.st_uid != geteuid()) {
+        return Error(fmt::format(fmt::runtime(model_messages::kFolderForeign), path.string()));
+    }
+    return folder;
+}
+
+ModelCacheFolder::ModelCacheFolder(ModelCacheFolder&& other) noexcept
+    : path_(std::move(other.path_)), fd_(std::exchange(other.fd_, -1)) {}
+
+ModelCacheFolder& ModelCacheFolder::operator=(ModelCacheFolder&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) close(fd_);
+        path_ = std::move(other.path_);
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+ModelCacheFolder::~ModelCacheFolder() {
+    if (fd_ >= 0) close(fd_);
+}
+
+Result<std::optional<std::uint64_t>> ModelCacheFolder::cached_size(std::string_view filename) const {
+    const std::string name(filename);
+    const std::filesystem::path file = path_ / name;
+    struct stat st {};
+    if (fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT) return std::optional<std::uint64_t>();
+        return io_error(errno, "reading the size of " + file.string());
+    }
+    if (S_ISLNK(st.st_mode)) return Error(fmt::format(fmt::runtime(model_messages::kFileIsLink), file.string()));
+    if (st.st_uid != geteuid()) {
+        return Error(fmt::format(fmt::runtime(model_messages::kFileForeign), file.string()));
+    }
+    return std::optional<std::uint64_t>(static_cast<std::uint64_t>(st.st_size));
+}
+
+}  // namespace corvalite::inference

@@ -1,0 +1,191 @@
+#include "benchmark/inference/model_download.hpp"
+
+#include <charconv>
+#include <memory>
+#include <optional>
+
+#include <curl/curl.h>
+#include <fmt/format.h>
+
+#include "benchmark/inference/model_cache_messages.hpp"
+#include "benchmark/inference/progress_bar.hpp"
+#include "benchmark/inference/staged_file.hpp"
+#include "common/http_status.hpp"
+
+namespace corvalite::inference {
+namespace {
+
+constexpr long kMaxRedirects = 10;
+constexpr long kReceiveBufferBytes = 512 * 1024;
+
+struct CurlDeleter {
+    void operator()(CURL* c) const { curl_easy_cleanup(c); }
+};
+
+/// The state of one transfer, shared with libcurl's callbacks.
+struct Transfer {
+    const ModelCacheFolder* folder = nullptr;
+    std::uint64_t fallback_total = 0;
+
+    // The response head being read; redirects and interim answers come first.
+    long head_status = 0;
+    bool head_has_location = false;
+    std::optional<std::uint64_t> head_length;
+
+    std::optional<long> final_status;  ///< status of the answer whose body is the file
+    std::optional<std::uint64_t> content_length;
+    std::optional<ProgressBar> bar;
+    std::optional<StagedFile> file;
+    std::uint64_t received = 0;
+    std::optional<Error> local_error;  ///< an I/O error on our side that stopped the transfer
+};
+
+bool starts_with_ci(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        char c = text[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != prefix[i]) return false;
+    }
+    return true;
+}
+
+std::string_view trim_ows(std::string_view v) {
+    while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
+    while (!v.empty() && (v.back() == ' ' || v.back() == '\t' || v.back() == '\r' || v.back() == '\n')) {
+        v.remove_suffix(1);
+    }
+    return v;
+}
+
+std::optional<std::uint64_t> parse_u64(std::string_view text) {
+    std::uint64_t v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+    return v;
+}
+
+bool is_success(long status) { return status >= 200 && status <= 299; }
+
+/// The final answer's head is complete: start the bar and the staged file when it is a success.
+bool begin_body(Transfer& t, long status, std::optional<std::uint64_t> length) {
+    t.final_status = status;
+    if (!is_success(status)) return false;  // stop before any byte of the error body
+    t.content_length = length;
+    t.bar.emplace(length ? *length : t.fallback_total);
+    auto file = StagedFile::create(*t.folder);
+    if (!file) {
+        t.local_error = file.error();
+        return false;
+    }
+    t.file.emplace(std::move(file).value());
+    return true;
+}
+
+std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
+    auto& t = *static_cast<Transfer*>(user);
+    const std::size_t n = size * count;
+    if (t.final_status) return n;  // trailers after the body
+    const std::string_view line(data, n);
+    if (line.starts_with("HTTP/")) {
+        const auto space = line.find(' ');
+        long status = 0;
+        if (space != std::string_view::npos) {
+            const std::string_view rest = line.substr(space + 1);
+            std::from_chars(rest.data(), rest.data() + std::min<std::size_t>(rest.size(), 3), status);
+        }
+        t.head_status = status;
+        t.head_has_location = false;
+        t.head_length.reset();
+    } else if (starts_with_ci(line, "location:")) {
+        t.head_has_location = true;
+    } else if (starts_with_ci(line, "content-length:")) {
+        t.head_length = parse_u64(trim_ows(line.substr(15)));
+    } else if (trim_ows(line).empty()) {
+        const long status = t.head_status;
+        const bool interim = status >= 100 && status <= 199;
+        const bool followed = status >= 300 && status <= 399 && status != 304 && t.head_has_location;
+        if (!interim && !followed && !begin_body(t, status, t.head_length)) return 0;
+    }
+    return n;
+}
+
+std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
+    auto& t = *static_cast<Transfer*>(user);
+    const std::size_t n = size * count;
+    if (!t.file) return n;  // nothing but the final answer's body is kept
+    if (Status s = t.file->write_all(data, n); !s) {
+        t.local_error = s.error();
+        return 0;
+    }
+    t.received += n;
+    t.bar->set_position(t.received);
+    return n;
+}
+
+void ensure_curl_initialised() {
+    static const bool done = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    (void)done;
+}
+
+Error curl_error(CURLcode rc, const char* detail) {
+    return Error(detail && *detail ? std::string(detail) : std::string(curl_easy_strerror(rc)));
+}
+
+}  // namespace
+
+Result<std::uint64_t> download_model_file(const std::string& url, const ModelCacheFolder& folder,
+                                          std::string_view filename, std::uint64_t fallback_total) {
+    ensure_curl_initialised();
+    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+    if (!curl) return Error(std::string(model_messages::kStartFailed), Error("cannot create an HTTP client"));
+
+    Transfer t;
+    t.folder = &folder;
+    t.fallback_total = fallback_total;
+    char detail[CURL_ERROR_SIZE] = {};
+    const std::string agent(kDownloadUserAgent);
+
+    CURL* c = curl.get();
+    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(c, CURLOPT_USERAGENT, agent.c_str());
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(c, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    // A proxy's CONNECT answer must not be taken for the hub's answer.
+    curl_easy_setopt(c, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    curl_easy_setopt(c, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, detail);
+    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, on_header);
+    curl_easy_setopt(c, CURLOPT_HEADERDATA, &t);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, on_body);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
+
+    const CURLcode rc = curl_easy_perform(c);
+    if (t.bar) t.bar->finish();
+
+    if (t.local_error) return *t.local_error;
+    if (!t.final_status && rc == CURLE_OK) {
+        // An answer without a head we could read (HTTP/0.9 style): judge it by the code curl saw.
+        long status = 0;
+        curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+        if (!begin_body(t, status, std::nullopt) && t.local_error) return *t.local_error;
+    }
+    if (t.final_status && !is_success(*t.final_status)) {
+        return Error(fmt::format(fmt::runtime(model_messages::kHttpStatus), http_status_text(*t.final_status)));
+    }
+    if (rc != CURLE_OK) {
+        const auto message = t.final_status ? model_messages::kChunkFailed : model_messages::kStartFailed;
+        return Error(std::string(message), curl_error(rc, detail));
+    }
+    if (t.content_length && t.received != *t.content_length) {
+        return Error(std::string(model_messages::kChunkFailed),
+                     Error(fmt::format(fmt::runtime(model_messages::kShortBody), t.received, *t.content_length)));
+    }
+    if (Status s = t.file->publish(filename); !s) return s.error();
+    return t.received;
+}
+
+}  // namespace corvalite::inference

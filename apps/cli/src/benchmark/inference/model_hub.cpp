@@ -1,0 +1,74 @@
+#include "benchmark/inference/model_hub.hpp"
+
+#include <cstdlib>
+#include <memory>
+
+#include <curl/curl.h>
+#include <fmt/format.h>
+
+#include "benchmark/inference/model_cache_messages.hpp"
+#include "common/network_env.hpp"
+#include "common/utf8.hpp"
+
+namespace corvalite::inference {
+namespace {
+
+struct UrlDeleter {
+    void operator()(CURLU* u) const { curl_url_cleanup(u); }
+};
+struct CurlTextDeleter {
+    void operator()(char* p) const { curl_free(p); }
+};
+using CurlText = std::unique_ptr<char, CurlTextDeleter>;
+
+CurlText url_part(CURLU* url, CURLUPart part) {
+    char* text = nullptr;
+    if (curl_url_get(url, part, &text, 0) != CURLUE_OK) return nullptr;
+    return CurlText(text);
+}
+
+std::string ascii_lower(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+}  // namespace
+
+Result<std::string> check_model_hub_url(std::string_view text, bool unsafe_override) {
+    std::string trimmed(trim_unicode_white_space(utf8_lossy(text)));
+    if (trimmed.empty()) return Error(std::string(model_messages::kHubEmpty));
+
+    std::unique_ptr<CURLU, UrlDeleter> url(curl_url());
+    if (!url) return Error(fmt::format(fmt::runtime(model_messages::kHubInvalid), "out of memory"));
+    const CURLUcode rc = curl_url_set(url.get(), CURLUPART_URL, trimmed.c_str(), CURLU_NON_SUPPORT_SCHEME);
+    if (rc != CURLUE_OK) {
+        return Error(fmt::format(fmt::runtime(model_messages::kHubInvalid), curl_url_strerror(rc)));
+    }
+    const CurlText scheme = url_part(url.get(), CURLUPART_SCHEME);
+    const std::string scheme_text = scheme ? ascii_lower(scheme.get()) : std::string();
+    if (scheme_text != "http" && scheme_text != "https") {
+        return Error(fmt::format(fmt::runtime(model_messages::kHubScheme), scheme_text));
+    }
+    const CurlText host = url_part(url.get(), CURLUPART_HOST);
+    if (!host || !*host.get()) return Error(std::string(model_messages::kHubNoHost));
+    if (scheme_text == "http" && !is_local_host(ascii_lower(host.get())) && !unsafe_override) {
+        return Error(std::string(model_messages::kHubNeedsHttps));
+    }
+    while (!trimmed.empty() && trimmed.back() == '/') trimmed.pop_back();
+    return trimmed;
+}
+
+Result<std::string> model_hub_url_from_env() {
+    const char* value = std::getenv(std::string(kModelHubUrlVar).c_str());
+    const std::string_view text = value && *value ? std::string_view(value) : kDefaultModelHubUrl;
+    return check_model_hub_url(text, unsafe_network_override_enabled());
+}
+
+std::string model_download_url(std::string_view hub_url, std::string_view model_id, std::string_view revision,
+                               std::string_view filename) {
+    return fmt::format("{}/{}/resolve/{}/{}", hub_url, model_id, revision, filename);
+}
+
+}  // namespace corvalite::inference

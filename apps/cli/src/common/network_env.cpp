@@ -1,0 +1,28 @@
+#include "common/network_env.hpp"
+
+#include <cstdlib>
+#include <string>
+
+#include "common/utf8.hpp"
+
+namespace corvalite {
+
+bool is_local_host(std::string_view host) {
+    return host == "localhost" || host == "127.0.0.1" || host == "[::1]" || host == "::1";
+}
+
+bool unsafe_network_override_value(std::optional<std::string_view> value) {
+    if (!value || !is_valid_utf8(*value)) return false;
+    std::string v(trim_unicode_white_space(*value));
+    for (char& c : v) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return v == "1" || v == "on" || v == "yes" || v == "true";
+}
+
+bool unsafe_network_override_enabled() {
+    const char* raw = std::getenv(std::string(kAllowUnsafeNetworkVar).c_str());
+    return unsafe_network_override_value(raw ? std::optional<std::string_view>(raw) : std::nullopt);
+}
+
+}  // namespace corvalite

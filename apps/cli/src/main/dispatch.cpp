@@ -3,6 +3,7 @@
 #include <string>
 
 #include "main/console/lines.hpp"
+#include "release_verify/verify_release_command.hpp"
 
 namespace corvalite {
 namespace {
@@ -33,7 +34,7 @@ int dispatch(const cli::Cli& cli) {
                           [](const cli::Report&) { return not_available("report"); },
                           [](const cli::Submit&) { return not_available("submit"); },
                           [](const cli::Models&) { return not_available("models"); },
-                          [](const cli::VerifyRelease&) { return not_available("verify-release"); },
+                          [](const cli::VerifyRelease& v) { return release_verify::run_verify_release_command(v); },
                       },
                       *cli.command);
 }

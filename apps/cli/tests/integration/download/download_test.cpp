@@ -1,0 +1,258 @@
+// The model cache and download against a real loopback hub and real libcurl.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "common/sha256.hpp"
+#include "download_fixture.hpp"
+
+namespace corvalite::testing {
+namespace {
+
+constexpr std::uint64_t MiB = 1 << 20;
+
+std::string canonical_request_path() {
+    return "/" + benchmark::canonical_model_id() + "/resolve/main/" + std::string(benchmark::kCanonicalModelFile);
+}
+
+TEST_F(DownloadTest, DownloadsIntoAPrivateCacheFolderAndDigests) {
+    const std::string body = serve_model(3 * MiB + 17);
+    start_hub();
+    auto r = ensure();
+    ASSERT_TRUE(r.ok()) << r.error().message();
+
+    EXPECT_EQ(r->path, model_path());
+    EXPECT_EQ(read_file(model_path()), body);
+    EXPECT_EQ(r->sha256, sha256_hex(body));
+    EXPECT_FALSE(r->sha256_mismatch);
+    EXPECT_EQ(cache_entries(), std::set<std::string>{profile_.filename});  // no staging file left
+
+    struct stat st {};
+    ASSERT_EQ(stat(cache_dir().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    EXPECT_EQ(out_, "[INFO] Downloading model: TinyLlama 1.1B (Q4_K_M)\n"
+                    "  Model ID: TheBloke/TinyLlama-1.1B-Chat-v1.0-GGUF\n"
+                    "  File: tinyllama-1.1b-chat-v1.0.Q4_K_M.gguf\n"
+                    "  Revision: main\n"
+                    "  Size: ~670 MB\n"
+                    "[OK] Model saved to: " + model_path().string() + "\n");
+
+    const auto lines = read_lines(log_path());
+    ASSERT_EQ(lines.size(), 1u);
+    const auto request = nlohmann::json::parse(lines[0]);
+    EXPECT_EQ(request["method"], "GET");
+    EXPECT_EQ(request["path"], canonical_request_path());
+    EXPECT_EQ(request["headers"]["User-Agent"], "corvalite-cli");
+}
+
+TEST_F(DownloadTest, CacheThresholdAt336MiB) {
+    // Sparse files: 335 MiB is too small and is replaced; 336 MiB is used as it is.
+    const std::string fresh = serve_model(64 * 1024);
+    for (const std::uint64_t size : {335 * MiB, 336 * MiB}) {
+        SCOPED_TRACE(size);
+        std::filesystem::remove_all(cache_dir());
+        std::filesystem::create_directories(cache_dir());
+        root_.write("tmp/models/" + profile_.filename, "");
+        std::filesystem::resize_file(model_path(), size);
+        std::filesystem::remove(log_path());
+        start_hub();
+
+        auto r = ensure();
+        ASSERT_TRUE(r.ok()) << r.error().message();
+        const bool cached = size == 336 * MiB;
+        EXPECT_EQ(std::filesystem::file_size(model_path()), cached ? size : fresh.size());
+        EXPECT_EQ(read_lines(log_path()).size(), cached ? 0u : 1u);
+        if (cached) {
+            EXPECT_EQ(out_, "[OK] Model already cached: " + model_path().string() + "\n");
+            // SHA-256 of 336 MiB of zero bytes.
+            EXPECT_EQ(r->sha256, "cd3adfa133f1cf07381b3d5f6bef03b77b7be4a28e0af6e715d0381bb5ee613f");
+        } else {
+            EXPECT_EQ(r->sha256, sha256_hex(fresh));
+        }
+    }
+}
+
+struct FaultCase {
+    std::string name;
+    std::vector<std::string> switches;
+    std::string message;
+};
+
+class DownloadFaults : public DownloadTest, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(DownloadFaults, FailWithTheirMessageAndLeaveTheCacheAsItWas) {
+    serve_model(2 * MiB);
+    // A small earlier file stays untouched: a failed download replaces nothing.
+    root_.write("tmp/models/" + profile_.filename, "partial");
+    start_hub(GetParam().switches);
+
+    auto r = ensure();
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().message(), GetParam().message);
+    EXPECT_EQ(cache_entries(), std::set<std::string>{profile_.filename});
+    EXPECT_EQ(read_file(model_path()), "partial");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hub, DownloadFaults,
+    ::testing::Values(FaultCase{"not_found", {"--status", "404"}, "Failed to download model: HTTP 404 Not Found"},
+                      FaultCase{"server_error", {"--status", "500"},
+                                "Failed to download model: HTTP 500 Internal Server Error"},
+                      FaultCase{"unknown_status", {"--status", "599"},
+                                "Failed to download model: HTTP 599 <unknown status code>"},
+                      FaultCase{"closed_mid_body", {"--truncate"}, "Failed to download chunk"},
+                      FaultCase{"closed_mid_chunked_body", {"--truncate", "--no-content-length"},
+                                "Failed to download chunk"},
+                      FaultCase{"slow_then_closed", {"--truncate", "--slow-ms", "20", "--chunk-size", "262144"},
+                                "Failed to download chunk"}),
+    [](const ::testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
+
+TEST_F(DownloadTest, MissingFileOnTheHubIsA404AndWritesNothing) {
+    start_hub();
+    auto r = ensure();
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().message(), "Failed to download model: HTTP 404 Not Found");
+    EXPECT_TRUE(cache_entries().empty());
+}
+
+TEST_F(DownloadTest, HubNotListeningFailsToStart) {
+    // Take a free port, then close the server so nothing listens there.
+    start_hub();
+    const std::string url = hub_->base_url();
+    hub_.reset();
+    setenv("CORVALITE_MODEL_HUB_URL", url.c_str(), 1);
+    auto r = ensure();
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().message(), "Failed to start download");
+    ASSERT_FALSE(r.error().causes().empty());
+    EXPECT_TRUE(cache_entries().empty());
+}
+
+TEST_F(DownloadTest, BodyWithoutLengthSlowOrRedirectedStillCompletes) {
+    const std::string body = serve_model(1 * MiB + 3);
+    const std::vector<std::vector<std::string>> variants = {
+        {"--no-content-length"},
+        {"--no-content-length", "--slow-ms", "30", "--chunk-size", "131072"},
+        {"--redirect"},
+    };
+    for (const auto& switches : variants) {
+        SCOPED_TRACE(switches.front() + (switches.size() > 1 ? " ..." : ""));
+        std::filesystem::remove_all(cache_dir());
+        std::filesystem::remove(log_path());
+        start_hub(switches);
+        auto r = ensure();
+        ASSERT_TRUE(r.ok()) << r.error().message();
+        EXPECT_EQ(read_file(model_path()), body);
+        EXPECT_EQ(cache_entries(), std::set<std::string>{profile_.filename});
+    }
+    // The redirect was followed to the file's second address with the same user agent.
+    const auto lines = read_lines(log_path());
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(nlohmann::json::parse(lines[1])["path"], "/blobs/" + profile_.filename);
+    EXPECT_EQ(nlohmann::json::parse(lines[1])["headers"]["User-Agent"], "corvalite-cli");
+}
+
+TEST_F(DownloadTest, GarbageIsSavedButMarkedByTheExpectedDigest) {
+    const std::string garbage = serve_model(100'000, 99);
+    start_hub();
+    profile_.expected_sha256 = std::string(64, 'a');
+    auto r = ensure();
+    ASSERT_TRUE(r.ok()) << r.error().message();
+    EXPECT_TRUE(r->sha256_mismatch);
+
+    // The expected digest in capitals still matches the computed lower-case one.
+    std::string upper = sha256_hex(garbage);
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    profile_.expected_sha256 = upper;
+    profile_.download_size_mb = 0;  // now the small file counts as cached
+    auto again = ensure();
+    ASSERT_TRUE(again.ok()) << again.error().message();
+    EXPECT_FALSE(again->sha256_mismatch);
+    EXPECT_EQ(again->sha256, sha256_hex(garbage));
+}
+
+TEST_F(DownloadTest, UnsafeFieldsAreRefusedBeforeAnythingIsTouched) {
+    serve_model(1000);
+    start_hub();
+    struct Case {
+        std::string model_id, revision, filename, message;
+    } cases[] = {
+        {"o/../r", "main", "m.gguf", "Model artifact identifier contains unsafe path characters"},
+        {"o/r", "main", "../m.gguf", "Model artifact identifier contains unsafe path characters"},
+        {"o/r", "main?x", "m.gguf", "Model artifact identifier contains unsafe path characters"},
+        {"o/r", "   ", "m.gguf", "Model artifact field 'revision' is empty"},
+        {"o/r\x1b", "main", "m.gguf", "Model artifact field 'model_id' contains control characters"},
+        {"o/r", "main", "m.GGUF", "Model filename must end with .gguf"},
+    };
+    for (const auto& c : cases) {
+        profile_.model_id = c.model_id;
+        profile_.revision = c.revision;
+        profile_.filename = c.filename;
+        auto r = ensure();
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.error().message(), c.message);
+    }
+    EXPECT_FALSE(std::filesystem::exists(cache_dir()));
+    EXPECT_TRUE(read_lines(log_path()).empty());
+}
+
+TEST_F(DownloadTest, LinksInTheCacheAreRefusedNotFollowed) {
+    serve_model(1000);
+    start_hub();
+    const auto elsewhere = root_.path() / "elsewhere";
+    std::filesystem::create_directories(elsewhere);
+
+    // The cache folder itself a link.
+    std::filesystem::create_directory_symlink(elsewhere, cache_dir());
+    auto r = ensure();
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().message(), "Model cache folder " + cache_dir().string() + " is a symbolic link");
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
+    std::filesystem::remove(cache_dir());
+
+    // The model file a link to a large file elsewhere.
+    const auto target = root_.path() / "elsewhere" / "big.gguf";
+    root_.write("elsewhere/big.gguf", "");
+    std::filesystem::resize_file(target, 400 * MiB);
+    std::filesystem::create_directories(cache_dir());
+    std::filesystem::create_symlink(target, model_path());
+    auto linked = ensure();
+    ASSERT_FALSE(linked.ok());
+    EXPECT_EQ(linked.error().message(), "Model file " + model_path().string() + " is a symbolic link");
+    EXPECT_EQ(std::filesystem::file_size(target), 400 * MiB);
+    EXPECT_TRUE(read_lines(log_path()).empty());
+}
+
+TEST_F(DownloadTest, FilesOfAnotherUserAreRefused) {
+    serve_model(1000);
+    start_hub();
+    std::filesystem::create_directories(cache_dir());
+    root_.write("tmp/models/" + profile_.filename, "x");
+    if (chown(model_path().c_str(), 65534, 65534) != 0) GTEST_SKIP() << "needs root to give a file away";
+    auto r = ensure();
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().message(), "Model file " + model_path().string() + " belongs to another user");
+
+    std::filesystem::remove(model_path());
+    ASSERT_EQ(chown(cache_dir().c_str(), 65534, 65534), 0);
+    auto folder = ensure();
+    ASSERT_FALSE(folder.ok());
+    EXPECT_EQ(folder.error().message(), "Model cache folder " + cache_dir().string() + " belongs to another user");
+}
+
+TEST_F(DownloadTest, PlainHttpHubOutsideLoopbackIsRefused) {
+    serve_model(1000);
+    setenv("CORVALITE_MODEL_HUB_URL", "http://hub.example.invalid", 1);
+    auto r = ensure();
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().message(),
+              "Model hub URL must use https outside local development "
+              "(set CORVALITE_ALLOW_UNSAFE_NETWORK=1 to override)");
+    EXPECT_TRUE(out_.empty());
+}
+
+}  // namespace
+}  // namespace corvalite::testing

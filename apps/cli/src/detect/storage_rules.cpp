@@ -19,7 +19,7 @@ std::string interface_from_transport(std::string_view transport) {
 
 DiskFields disk_fields_from_facts(const platform::BlockDeviceFacts& facts) {
     DiskFields d;
-    d.model = std::string(trim_unicode_white_space(clean_text(facts.model.value_or(""))));
+    d.model = clean_trimmed(facts.model.value_or(""));
     // Sizes carry two decimals; halves go to the even neighbour, as the disk query rounds.
     const double gib = static_cast<double>(facts.size_bytes.value_or(0)) / 1073741824.0;
     d.size_gb = std::nearbyint(gib * 100.0) / 100.0;

@@ -42,9 +42,8 @@ std::string distribution_id(const std::map<std::string, std::string>& os_release
 
 std::string text_or(const std::optional<std::string>& raw, std::string_view fallback) {
     if (!raw) return std::string(fallback);
-    const std::string cleaned = clean_text(*raw);
-    const std::string_view trimmed = trim_unicode_white_space(cleaned);
-    return trimmed.empty() ? std::string(fallback) : std::string(trimmed);
+    std::string cleaned = clean_trimmed(*raw);
+    return cleaned.empty() ? std::string(fallback) : cleaned;
 }
 
 }  // namespace
@@ -58,6 +57,10 @@ std::string clean_text(std::string_view raw) {
         append_utf8(out, is_control(cp) ? U'\uFFFD' : cp);
     }
     return out;
+}
+
+std::string clean_trimmed(std::string_view raw) {
+    return clean_text(trim_unicode_white_space(utf8_lossy(raw)));
 }
 
 std::string linux_os_name(const std::optional<std::string>& kernel_release,

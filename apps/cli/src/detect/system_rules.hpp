@@ -22,6 +22,9 @@ inline constexpr std::string_view kUnknownOsName = "Unknown Linux";
 /// become U+FFFD, so no name can carry terminal escapes or break a line.
 std::string clean_text(std::string_view raw);
 
+/// `clean_text` of the raw text without its leading and trailing white space.
+std::string clean_trimmed(std::string_view raw);
+
 /// "Linux {major}.{minor}.{patch} ({distribution id})" from the kernel release and the
 /// os-release ID; "Unknown Linux" when the release has no version number.
 std::string linux_os_name(const std::optional<std::string>& kernel_release,

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "main/console/lines.hpp"
+#include "main/detect_command.hpp"
+#include "main/report_command.hpp"
 #include "release_verify/verify_release_command.hpp"
 
 namespace corvalite {
@@ -26,12 +28,12 @@ int dispatch(const cli::Cli& cli) {
     if (!cli.command) return not_available("benchmark");
     return std::visit(Overloaded{
                           [](const cli::Run&) { return not_available("run"); },
-                          [](const cli::Detect&) { return not_available("detect"); },
+                          [](const cli::Detect& d) { return run_detect_command(d); },
                           [](const cli::Check&) { return not_available("check"); },
                           [](const cli::Fit&) { return not_available("fit"); },
                           [](const cli::Benchmark&) { return not_available("benchmark"); },
                           [](const cli::ContextSweep&) { return not_available("context-sweep"); },
-                          [](const cli::Report&) { return not_available("report"); },
+                          [](const cli::Report& r) { return run_report_command(r); },
                           [](const cli::Submit&) { return not_available("submit"); },
                           [](const cli::Models&) { return not_available("models"); },
                           [](const cli::VerifyRelease& v) { return release_verify::run_verify_release_command(v); },

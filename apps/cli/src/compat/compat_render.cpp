@@ -1,0 +1,147 @@
+#include "compat/compat_render.hpp"
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "common/utf8.hpp"
+#include "compat/compat_messages.hpp"
+#include "compat/float32.hpp"
+#include "main/console/lines.hpp"
+#include "main/console/style.hpp"
+
+namespace corvalite {
+namespace {
+
+using console::Styled;
+using console::styled;
+
+std::string json_string(const std::string& text) {
+    return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+template <class T, class F>
+std::string json_optional(const std::optional<T>& value, F&& write) {
+    return value ? write(*value) : std::string("null");
+}
+
+// The first `count` code points of a text.
+std::string first_code_points(const std::string& text, std::size_t count) {
+    std::size_t pos = 0;
+    for (std::size_t n = 0; n < count && pos < text.size(); ++n) next_code_point(text, pos);
+    return text.substr(0, pos);
+}
+
+std::string table_tier(const std::string& tier) {
+    if (tier == "S") return std::string(compat_text::kTableTierS);
+    if (tier == "A") return std::string(compat_text::kTableTierA);
+    if (tier == "B") return std::string(compat_text::kTableTierB);
+    if (tier == "C") return std::string(compat_text::kTableTierC);
+    return std::string(compat_text::kTableTierD);
+}
+
+Styled tier_label(const std::string& tier) {
+    if (tier == "S") return styled(std::string(compat_text::kTierS)).bright_green().bold();
+    if (tier == "A") return styled(std::string(compat_text::kTierA)).green();
+    if (tier == "B") return styled(std::string(compat_text::kTierB)).cyan();
+    if (tier == "C") return styled(std::string(compat_text::kTierC)).yellow();
+    return styled(std::string(compat_text::kTierD)).red();
+}
+
+}  // namespace
+
+std::string serialize_compatibility_result(const std::vector<CompatibilityResult>& results) {
+    if (results.empty()) return "[]";
+    const auto u32 = [](std::uint32_t v) { return std::to_string(v); };
+    std::string out = "[\n";
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        const CompatibilityResult& r = results[i];
+        const std::pair<const char*, std::string> members[] = {
+            {"model_name", json_string(r.model_name)},
+            {"model_id", json_string(r.model_id)},
+            {"is_compatible", r.is_compatible ? "true" : "false"},
+            {"tier", json_string(r.tier)},
+            {"required_vram_gb", json_float_text(r.required_vram_gb)},
+            {"available_vram_gb", json_float_text(r.available_vram_gb)},
+            {"estimated_tokens_per_sec", u32(r.estimated_tokens_per_sec)},
+            {"recommended_quantization", json_optional(r.recommended_quantization, json_string)},
+            {"max_context_size", json_optional(r.max_context_size, u32)},
+            {"incompatibility_reason", json_optional(r.incompatibility_reason, json_string)},
+            {"confidence", json_float_text(r.confidence)},
+        };
+        out += "  {\n";
+        for (std::size_t m = 0; m < std::size(members); ++m)
+            out += fmt::format("    \"{}\": {}{}\n", members[m].first, members[m].second,
+                               m + 1 < std::size(members) ? "," : "");
+        out += i + 1 < results.size() ? "  },\n" : "  }\n";
+    }
+    return out + "]";
+}
+
+std::string render_compat_table(const std::vector<CompatibilityResult>& results, bool color) {
+    std::string out = console::render(styled(std::string(compat_text::kTableHeader)).bold(), color);
+    out += std::string(compat_text::kTableRule) + "\n";
+    for (const CompatibilityResult& r : results) {
+        const Styled status = r.is_compatible ? styled(std::string(compat_text::kPass)).green()
+                                              : styled(std::string(compat_text::kFail)).red();
+        out += fmt::format(compat_text::kTableRow,
+                           console::pad_text(first_code_points(r.model_name, 30), console::Padding{30}),
+                           console::render(status, color), table_tier(r.tier), one_decimal_text(r.required_vram_gb),
+                           r.estimated_tokens_per_sec);
+    }
+    return out;
+}
+
+std::string render_compat_pretty(const std::vector<CompatibilityResult>& results, bool color) {
+    std::size_t compatible = 0;
+    for (const CompatibilityResult& r : results) compatible += r.is_compatible ? 1 : 0;
+    const std::size_t incompatible = results.size() - compatible;
+    const std::string rule(compat_text::kPrettyRule);
+
+    std::string out = console::render(styled(fmt::format(compat_text::kCompatibleTitle, compatible)).bold().green(), color);
+    out += console::render(styled(rule).green(), color) + "\n";
+    for (const CompatibilityResult& r : results) {
+        if (!r.is_compatible) continue;
+        out += fmt::format(compat_text::kResultHeading, console::render(styled(std::string(compat_text::kCheck)).green(), color),
+                           console::render(styled(r.model_name).bold(), color));
+        out += console::label_row(compat_text::kTierLabel, console::render(tier_label(r.tier), color));
+        out += console::label_row(compat_text::kRequiredLabel,
+                                  fmt::format(compat_text::kRequiredValue, shortest_float_text(r.required_vram_gb)));
+        out += console::label_row(compat_text::kPerformanceLabel,
+                                  fmt::format(compat_text::kPerformanceValue, r.estimated_tokens_per_sec));
+        if (r.recommended_quantization)
+            out += console::label_row(compat_text::kQuantLabel, *r.recommended_quantization);
+        if (r.max_context_size)
+            out += console::label_row(compat_text::kContextLabel, fmt::format(compat_text::kContextValue, *r.max_context_size));
+    }
+    if (incompatible == 0) return out;
+
+    out += console::render(styled(fmt::format(compat_text::kIncompatibleTitle, incompatible)).bold().red(), color);
+    out += console::render(styled(rule).red(), color) + "\n";
+    for (const CompatibilityResult& r : results) {
+        if (r.is_compatible) continue;
+        out += fmt::format(compat_text::kResultHeading, console::render(styled(std::string(compat_text::kCross)).red(), color),
+                           console::render(styled(r.model_name).bold(), color));
+        out += console::label_row(compat_text::kReasonLabel,
+                                  r.incompatibility_reason.value_or(std::string(compat_text::kUnknownReason)));
+        out += console::label_row(compat_text::kShortfallLabel,
+                                  fmt::format(compat_text::kShortfallValue, shortest_float_text(r.required_vram_gb),
+                                              shortest_float_text(r.available_vram_gb)));
+    }
+    return out;
+}
+
+std::string render_model_list(const std::vector<ModelInfo>& models, bool color) {
+    std::string out = console::render(styled(std::string(compat_text::kModelsHeading)).bold(), color) + "\n\n";
+    out += console::render(styled(fmt::format(compat_text::kModelsTotal, models.size())).dimmed(), color) + "\n\n";
+    const std::string branch = console::render(styled(std::string(compat_text::kBranch)).dimmed(), color);
+    for (const ModelInfo& m : models) {
+        out += fmt::format(compat_text::kModelLine, console::render(styled(std::string(compat_text::kBullet)).cyan(), color),
+                           console::render(styled(m.name).bold(), color), m.description);
+        out += fmt::format(compat_text::kVramLine, branch, shortest_float_text(m.min_vram_gb));
+        if (m.recommended_quantization) out += fmt::format(compat_text::kQuantLine, branch, *m.recommended_quantization);
+        out += "\n";
+    }
+    return out;
+}
+
+}  // namespace corvalite

@@ -1,0 +1,37 @@
+#pragma once
+// 32-bit float helpers of the estimates: explicit narrowing and saturating conversions,
+// a strict decimal reader, and the two decimal texts the console and JSON show.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace corvalite {
+
+/// A 64-bit value rounded to the nearest 32-bit float; values past the float range become
+/// the largest float or infinity exactly as IEEE rounding says, NaN stays NaN.
+float narrow_to_float(double value);
+
+/// Truncation toward zero into unsigned 32 bits, saturating: NaN and negative values give 0,
+/// values at or above 2^32 give 4294967295.
+std::uint32_t saturating_u32(float value);
+
+/// Reads a whole text as a 32-bit float the way a standard decimal float reader does: an
+/// optional sign, digits with an optional point and exponent, or "inf", "infinity", "nan" in
+/// any case. No blanks, no hexadecimal. Out-of-range values give infinity or zero.
+std::optional<float> parse_float32(std::string_view text);
+
+/// The shortest decimal that reads back as the same 32-bit float, without exponent or
+/// trailing zeros ("6", "1.5", "230", "0.95"); "NaN", "inf", "-inf" for non-finite values.
+std::string shortest_float_text(float value);
+
+/// The value with one decimal ("6.0", "23.5"); "NaN", "inf", "-inf" for non-finite values.
+std::string one_decimal_text(float value);
+
+/// The JSON number of a 32-bit float: its shortest round-trip digits with at least one
+/// decimal ("6.0", "0.95"), exponent form only for very large or small magnitudes
+/// ("1e20", "1.5e-7"); "null" for a non-finite value.
+std::string json_float_text(float value);
+
+}  // namespace corvalite

@@ -43,8 +43,8 @@ ArgDef option(std::string id, char short_name, std::string long_name, std::strin
 }
 
 template <class E>
-ArgDef choice(std::string id, char short_name, std::string long_name, std::string value_name,
-              std::string default_value, std::string help) {
+ArgDef choice(std::string id, char short_name, std::string long_name, std::string value_name, std::string default_value,
+              std::string help) {
     ArgDef a = option(std::move(id), short_name, std::move(long_name), std::move(value_name), ArgKind::Choice,
                       std::move(help));
     a.enum_type = std::string(EnumNames<E>::type);
@@ -92,7 +92,8 @@ ArgDef run_anonymous_flag() {
     return flag("anonymous", 'a', "anonymous", "Anonymous submission (don't show in public leaderboard)");
 }
 ArgDef context_sweep_flag() {
-    return flag("context_sweep", 0, "context-sweep", "Run real context sweep for compatibility evidence (adds runtime)");
+    return flag("context_sweep", 0, "context-sweep",
+                "Run real context sweep for compatibility evidence (adds runtime)");
 }
 ArgDef strict_stability_flag() {
     return flag("strict_stability", 0, "strict-stability",
@@ -135,15 +136,13 @@ CommandDef cli_command() {
 
 CommandDef cli_subcommands(CommandDef command) {
     auto& subs = command.subcommands;
-    subs.push_back(subcommand(
-        "run", "Run", "Run full canonical workflow: detect, benchmark, submit, and open results",
-        {mode_positional(), yes_flag(), run_anonymous_flag(), context_sweep_flag(), strict_stability_flag(),
-         fast_flag(), stability_probe_option()}));
-    subs.push_back(subcommand(
-        "detect", "Detect", "Detect all hardware components",
-        {choice<OutputFormat>("format", 'f', "format", "FORMAT", "pretty", "Output format"),
-         option("output", 'o', "output", "OUTPUT", ArgKind::Text, "Save to file"),
-         flag("detailed", 'd', "detailed", "Include detailed info")}));
+    subs.push_back(subcommand("run", "Run", "Run full canonical workflow: detect, benchmark, submit, and open results",
+                              {mode_positional(), yes_flag(), run_anonymous_flag(), context_sweep_flag(),
+                               strict_stability_flag(), fast_flag(), stability_probe_option()}));
+    subs.push_back(subcommand("detect", "Detect", "Detect all hardware components",
+                              {choice<OutputFormat>("format", 'f', "format", "FORMAT", "pretty", "Output format"),
+                               option("output", 'o', "output", "OUTPUT", ArgKind::Text, "Save to file"),
+                               flag("detailed", 'd', "detailed", "Include detailed info")}));
     {
         ArgDef model;
         model.id = "model";
@@ -152,10 +151,10 @@ CommandDef cli_subcommands(CommandDef command) {
         model.default_value = "all";
         model.help = "Model to check (e.g., \"llama-2-7b\", \"all\")";
         model.positional = true;
-        subs.push_back(subcommand(
-            "check", "Check", "Check compatibility with local AI models",
-            {model, flag("all", 'a', "all", "Show all models, not just compatible ones"),
-             choice<OutputFormat>("format", 'f', "format", "FORMAT", "pretty", "Output format")}));
+        subs.push_back(
+            subcommand("check", "Check", "Check compatibility with local AI models",
+                       {model, flag("all", 'a', "all", "Show all models, not just compatible ones"),
+                        choice<OutputFormat>("format", 'f', "format", "FORMAT", "pretty", "Output format")}));
     }
     subs.push_back(subcommand(
         "fit", "Fit", "Instant model-fit estimation (no download, no benchmark)",
@@ -167,9 +166,9 @@ CommandDef cli_subcommands(CommandDef command) {
     subs.push_back(subcommand("benchmark", "Benchmark", "Run canonical benchmark anonymously",
                               {mode_positional(), yes_flag(), context_sweep_flag(), strict_stability_flag(),
                                fast_flag(), stability_probe_option()}));
-    subs.push_back(subcommand("context-sweep", "ContextSweep", "Run canonical benchmark with real context sweep enabled",
-                              {yes_flag(), run_anonymous_flag(), strict_stability_flag(), fast_flag(),
-                               stability_probe_option()}));
+    subs.push_back(
+        subcommand("context-sweep", "ContextSweep", "Run canonical benchmark with real context sweep enabled",
+                   {yes_flag(), run_anonymous_flag(), strict_stability_flag(), fast_flag(), stability_probe_option()}));
     subs.push_back(subcommand(
         "report", "Report", "Generate compatibility report",
         {choice<ReportFormat>("format", 'f', "format", "FORMAT", "html", "Report format"),
@@ -178,16 +177,16 @@ CommandDef cli_subcommands(CommandDef command) {
     subs.push_back(subcommand("submit", "Submit", "Submit results to Corvalite database",
                               {option("api_url", 'a', "api-url", "API_URL", ArgKind::Text, "API endpoint URL"),
                                flag("anonymous", 'A', "anonymous", "Anonymous submission")}));
-    subs.push_back(subcommand(
-        "models", "Models", "List supported local AI models",
-        {option("vendor", 'v', "vendor", "VENDOR", ArgKind::Text, "Filter by vendor"),
-         option("min_vram", 'm', "min-vram", "MIN_VRAM", ArgKind::Float, "Filter by minimum VRAM (GB)"),
-         option("max_vram", 'M', "max-vram", "MAX_VRAM", ArgKind::Float, "Filter by maximum VRAM (GB)")}));
+    subs.push_back(
+        subcommand("models", "Models", "List supported local AI models",
+                   {option("vendor", 'v', "vendor", "VENDOR", ArgKind::Text, "Filter by vendor"),
+                    option("min_vram", 'm', "min-vram", "MIN_VRAM", ArgKind::Float, "Filter by minimum VRAM (GB)"),
+                    option("max_vram", 'M', "max-vram", "MAX_VRAM", ArgKind::Float, "Filter by maximum VRAM (GB)")}));
     subs.push_back(subcommand(
         "verify-release", "VerifyRelease", "Verify official release binaries or a local release manifest",
-        {conflicting(option("file", 0, "file", "FILE", ArgKind::Text,
-                            "Release binary to verify against a .sha256 sidecar"),
-                     "manifest"),
+        {conflicting(
+             option("file", 0, "file", "FILE", ArgKind::Text, "Release binary to verify against a .sha256 sidecar"),
+             "manifest"),
          requiring(option("sha256_file", 0, "sha256-file", "SHA256_FILE", ArgKind::Text,
                           "Optional checksum sidecar path (defaults to <file>.sha256)"),
                    "file"),
@@ -216,8 +215,8 @@ CommandDef with_automatic_entries(CommandDef command) {
         names.help = "Print help for the subcommand(s)";
         names.positional = true;
         names.multiple = true;
-        CommandDef help_command = subcommand("help", "", "Print this message or the help of the given subcommand(s)",
-                                             {std::move(names)});
+        CommandDef help_command =
+            subcommand("help", "", "Print this message or the help of the given subcommand(s)", {std::move(names)});
         help_command.is_help_command = true;
         command.subcommands.push_back(std::move(help_command));
     }

@@ -32,18 +32,18 @@ struct PossibleValue {
 
 /// One argument of a command.
 struct ArgDef {
-    std::string id;              ///< the field it fills, e.g. "context_sweep"
-    char short_name = 0;         ///< 0 when it has none
-    std::string long_name;       ///< without the dashes; empty for positionals
-    std::string value_name;      ///< e.g. "FORMAT"; empty for flags
+    std::string id;          ///< the field it fills, e.g. "context_sweep"
+    char short_name = 0;     ///< 0 when it has none
+    std::string long_name;   ///< without the dashes; empty for positionals
+    std::string value_name;  ///< e.g. "FORMAT"; empty for flags
     ArgKind kind = ArgKind::Flag;
-    std::string enum_type;       ///< for Choice: the enum's name, e.g. "OutputFormat"
+    std::string enum_type;              ///< for Choice: the enum's name, e.g. "OutputFormat"
     std::vector<PossibleValue> values;  ///< for Choice: the names in declaration order
     std::optional<std::string> default_value;
     std::string help;
     bool hidden = false;
     bool positional = false;
-    bool multiple = false;       ///< a positional that takes every remaining word
+    bool multiple = false;                    ///< a positional that takes every remaining word
     std::vector<std::string> conflicts_with;  ///< ids
     std::vector<std::string> requires_args;   ///< ids
 };
@@ -53,7 +53,7 @@ struct CommandDef {
     std::string name;
     std::string version;  ///< empty for subcommands
     std::string about;
-    std::string group;    ///< the argument group named after the record; it constrains nothing
+    std::string group;  ///< the argument group named after the record; it constrains nothing
     std::vector<ArgDef> args;
     std::vector<CommandDef> subcommands;
     bool is_help_command = false;  ///< the automatic `help` subcommand
@@ -75,8 +75,8 @@ struct EnumNames<ReportFormat> {
 template <>
 struct EnumNames<UseCase> {
     static constexpr std::string_view type = "UseCase";
-    static constexpr std::array<std::string_view, 5> names{"coding", "general_chat", "math_reasoning",
-                                                           "embeddings", "all"};
+    static constexpr std::array<std::string_view, 5> names{"coding", "general_chat", "math_reasoning", "embeddings",
+                                                           "all"};
 };
 template <>
 struct EnumNames<BenchmarkMode> {

@@ -1,7 +1,8 @@
 #include "main/cli_fill.hpp"
 
-#include <cstdlib>
 #include <fmt/format.h>
+
+#include <cstdlib>
 
 #include "main/cli_definition.hpp"
 #include "main/console/lines.hpp"
@@ -65,9 +66,12 @@ T take(std::string_view id, const MatchedValue& value) {
 }
 
 Run read_run(FieldReader& r) {
-    return Run{r.required<BenchmarkMode>("_mode"),     r.required<bool>("yes"),
-               r.required<bool>("anonymous"),          r.required<bool>("context_sweep"),
-               r.required<bool>("strict_stability"),   r.required<bool>("fast"),
+    return Run{r.required<BenchmarkMode>("_mode"),
+               r.required<bool>("yes"),
+               r.required<bool>("anonymous"),
+               r.required<bool>("context_sweep"),
+               r.required<bool>("strict_stability"),
+               r.required<bool>("fast"),
                r.optional<std::uint64_t>("stability_probe")};
 }
 
@@ -85,9 +89,9 @@ Fit read_fit(FieldReader& r) {
 }
 
 Benchmark read_benchmark(FieldReader& r) {
-    return Benchmark{r.required<BenchmarkMode>("_mode"),   r.required<bool>("yes"),
-                     r.required<bool>("context_sweep"),    r.required<bool>("strict_stability"),
-                     r.required<bool>("fast"),             r.optional<std::uint64_t>("stability_probe")};
+    return Benchmark{r.required<BenchmarkMode>("_mode"), r.required<bool>("yes"),
+                     r.required<bool>("context_sweep"),  r.required<bool>("strict_stability"),
+                     r.required<bool>("fast"),           r.optional<std::uint64_t>("stability_probe")};
 }
 
 ContextSweep read_context_sweep(FieldReader& r) {
@@ -99,9 +103,7 @@ Report read_report(FieldReader& r) {
     return Report{r.required<ReportFormat>("format"), r.required<std::string>("output"), r.required<bool>("open")};
 }
 
-Submit read_submit(FieldReader& r) {
-    return Submit{r.optional<std::string>("api_url"), r.required<bool>("anonymous")};
-}
+Submit read_submit(FieldReader& r) { return Submit{r.optional<std::string>("api_url"), r.required<bool>("anonymous")}; }
 
 Models read_models(FieldReader& r) {
     return Models{r.optional<std::string>("vendor"), r.optional<float>("min_vram"), r.optional<float>("max_vram")};
@@ -146,7 +148,8 @@ const MatchedValue* FieldReader::find(std::string_view id) const {
     for (const auto& d : matches_.declared) declared = declared || d == id;
     if (!declared) {
         definition_mismatch(
-            id, "Unknown argument or group id.  Make sure you are using the argument id and not the short or long flags");
+            id,
+            "Unknown argument or group id.  Make sure you are using the argument id and not the short or long flags");
     }
     for (const auto& [key, value] : matches_.values) {
         if (key == id) return &value;
@@ -173,7 +176,8 @@ template std::optional<BenchmarkMode> FieldReader::optional<BenchmarkMode>(std::
 std::variant<Cli, UsageError> fill_cli(const ArgMatches& matches) {
     Cli cli;
     if (!matches.subcommand_name.empty()) {
-        if (matches.subcommand.empty()) return fill_error(UsageErrorKind::UnknownSubcommandName, matches.subcommand_name);
+        if (matches.subcommand.empty())
+            return fill_error(UsageErrorKind::UnknownSubcommandName, matches.subcommand_name);
         FieldReader sub(matches.subcommand.front());
         cli.command = read_command(matches.subcommand_name, sub);
         if (!cli.command) return fill_error(UsageErrorKind::UnknownSubcommandName, matches.subcommand_name);

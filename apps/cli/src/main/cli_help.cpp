@@ -1,9 +1,9 @@
 #include "main/cli_help.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <iterator>
-
-#include <fmt/format.h>
 
 #include "common/utf8.hpp"
 

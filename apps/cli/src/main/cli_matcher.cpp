@@ -46,8 +46,6 @@ std::vector<const ArgDef*> positionals_of(const CommandDef& cmd) {
 
 bool has_positionals(const CommandDef& cmd) { return !positionals_of(cmd).empty(); }
 
-std::vector<std::string> visible_values(const ArgDef& arg) { return value_names(arg); }
-
 bool was_given(const Level& level, const ArgDef& arg) {
     return std::find(level.given.begin(), level.given.end(), &arg) != level.given.end();
 }
@@ -55,7 +53,7 @@ bool was_given(const Level& level, const ArgDef& arg) {
 UsageError missing_value(const Level& level, const ArgDef& arg) {
     UsageError e = error_at(level, UsageErrorKind::InvalidValue);
     e.arg = arg_display(arg);
-    e.possible_values = visible_values(arg);
+    e.possible_values = value_names(arg);
     return e;
 }
 
@@ -72,7 +70,7 @@ std::variant<MatchedValue, UsageError> parse_value(const Level& level, const Arg
         const auto names = value_names(arg);
         if (const auto index = parse_name(word, names)) return MatchedValue{EnumChoice{arg.enum_type, *index}};
         UsageError e = refused(UsageErrorKind::InvalidValue);
-        e.possible_values = visible_values(arg);
+        e.possible_values = value_names(arg);
         auto similar = similar_names(e.word, names);
         if (!similar.empty()) {
             e.similar_kind = "value";
@@ -173,7 +171,11 @@ std::size_t valid_utf8_prefix(std::string_view text) {
     std::size_t pos = 0;
     while (pos < text.size()) {
         const auto lead = static_cast<unsigned char>(text[pos]);
-        const std::size_t len = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        const std::size_t len = lead < 0x80           ? 1
+                                : (lead >> 5) == 0x6  ? 2
+                                : (lead >> 4) == 0xE  ? 3
+                                : (lead >> 3) == 0x1E ? 4
+                                                      : 0;
         if (len == 0 || pos + len > text.size() || !is_valid_utf8(text.substr(pos, len))) break;
         pos += len;
     }

@@ -25,10 +25,10 @@ using MatchedValue = std::variant<bool, std::string, std::uint64_t, float, EnumC
 /// What matching found for one command: values by argument id (defaults applied,
 /// flags always present) and the selected subcommand, if any.
 struct ArgMatches {
-    std::vector<std::string> declared;                          ///< every argument id of the command
+    std::vector<std::string> declared;                         ///< every argument id of the command
     std::vector<std::pair<std::string, MatchedValue>> values;  ///< in declaration order
-    std::string subcommand_name;                                ///< empty when none was selected
-    std::vector<ArgMatches> subcommand;                         ///< its matches (none or one)
+    std::string subcommand_name;                               ///< empty when none was selected
+    std::vector<ArgMatches> subcommand;                        ///< its matches (none or one)
 };
 
 /// -h/--help or `help ...`: print the help page of the command at `path`.
@@ -60,9 +60,9 @@ enum class UsageErrorKind {
 /// A usage error with what its message needs; rendered by render_usage_error.
 struct UsageError {
     UsageErrorKind kind = UsageErrorKind::UnknownArgument;
-    std::vector<std::string> path;  ///< the command where it happened (its usage line is shown)
-    std::string word;               ///< the offending word or value, lossy UTF-8
-    std::string arg;                ///< the argument as shown in help, e.g. "--format <FORMAT>"
+    std::vector<std::string> path;             ///< the command where it happened (its usage line is shown)
+    std::string word;                          ///< the offending word or value, lossy UTF-8
+    std::string arg;                           ///< the argument as shown in help, e.g. "--format <FORMAT>"
     std::vector<std::string> others;           ///< the other argument(s): conflict, missing
     std::vector<std::string> possible_values;  ///< for invalid values
     std::string reason;                        ///< the number parser's reason

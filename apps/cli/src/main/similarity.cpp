@@ -66,8 +66,7 @@ std::vector<std::string> similar_names(std::string_view word, const std::vector<
         const double score = jaro(word, candidate);
         if (score > kTipThreshold) scored.emplace_back(score, candidate);
     }
-    std::stable_sort(scored.begin(), scored.end(),
-                     [](const auto& x, const auto& y) { return x.first < y.first; });
+    std::stable_sort(scored.begin(), scored.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
     std::vector<std::string> out;
     for (auto& [score, name] : scored) out.push_back(std::move(name));
     return out;

@@ -1,10 +1,11 @@
 #include "main/value_parsers.hpp"
 
+#include <locale.h>
+
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
 #include <limits>
-#include <locale.h>
 #include <string>
 
 namespace corvalite::cli {

@@ -1,0 +1,334 @@
+// `corvalite detect` and `corvalite report` as black boxes on the fixture hosts.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <pwd.h>
+#include <regex>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "support/process.hpp"
+#include "support/temp_dir.hpp"
+
+namespace corvalite::testing {
+namespace {
+
+const std::string kBanner =
+    "\n+--------------------------------------------------------------+\n"
+    "|                        CORVALITE CLI                         |\n"
+    "|              Hardware Detection for Local AI                 |\n"
+    "+--------------------------------------------------------------+\n\n";
+const std::string kDetectStep = "[STEP] Detecting hardware...\n";
+const std::string kReportStep = "[STEP] Generating report...\n";
+
+std::string host(const std::string& name) { return fixture("hosts/" + name).string(); }
+
+// A fixed locale and time zone; the host comes from a fixture root.
+ProcessResult run_on(const std::string& host_name, const std::vector<std::string>& args,
+                     std::map<std::string, std::optional<std::string>> env = {}, const std::string& cwd = {}) {
+    env.emplace("CORVALITE_HOST_ROOT", host(host_name));
+    env.emplace("LANG", "en_US.UTF-8");
+    env.emplace("TZ", "UTC0");
+    return run_corvalite(args, env, {}, cwd);
+}
+
+std::string current_user() {
+    passwd pw{}, *found = nullptr;
+    char buf[4096];
+    return getpwuid_r(geteuid(), &pw, buf, sizeof buf, &found) == 0 && found ? pw.pw_name : "unknown";
+}
+
+// Masks what the host root cannot pin: the detection time and the user running the program.
+std::string masked(std::string text) {
+    text = std::regex_replace(text, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(\.\d+)?[+-]\d\d:\d\d)"),
+                              "<timestamp>");
+    const std::string user = current_user();
+    for (const std::string label : {"  User:                ", "- **User:** ", "<td>User</td><td>", "\"user\": \""}) {
+        const std::size_t at = text.find(label + user);
+        if (at != std::string::npos) text.replace(at + label.size(), user.size(), "<user>");
+    }
+    return text;
+}
+
+// Standard output after the banner and the step line.
+std::string after_step(const ProcessResult& r, const std::string& step = kDetectStep) {
+    const std::string prefix = kBanner + step;
+    EXPECT_EQ(r.out.substr(0, prefix.size()), prefix);
+    return r.out.size() >= prefix.size() ? r.out.substr(prefix.size()) : std::string();
+}
+
+bool wait_for_file(const std::filesystem::path& path) {
+    for (int i = 0; i < 200 && !std::filesystem::exists(path); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return std::filesystem::exists(path);
+}
+
+TEST(DetectCommand, JsonIsTheWholeRecordAfterBannerAndStep) {
+    const auto r = run_on("desktop-rtx4090", {"detect", "--format", "json"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::string json = after_step(r);
+    ASSERT_FALSE(json.empty());
+    EXPECT_EQ(json.back(), '\n');
+    std::string expected = read_file(fixture("detect/desktop-rtx4090.json"));
+    expected = std::regex_replace(expected, std::regex("<locale>"), "en_US.UTF-8");
+    EXPECT_EQ(masked(json), expected + "\n");
+    const auto parsed = nlohmann::json::parse(json);
+    EXPECT_TRUE(std::regex_match(parsed["timestamp"].get<std::string>(),
+                                 std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(\.(\d{3}|\d{6}|\d{9}))?\+00:00)")));
+}
+
+TEST(DetectCommand, TimestampCarriesTheLocalOffset) {
+    const auto r = run_on("no-gpu", {"detect", "--format", "json"}, {{"TZ", "XYZ5:30"}});
+    ASSERT_EQ(r.exit_code, 0);
+    const auto parsed = nlohmann::json::parse(after_step(r));
+    const std::string ts = parsed["timestamp"];
+    EXPECT_EQ(ts.substr(ts.size() - 6), "-05:30");
+}
+
+TEST(DetectCommand, NoGpuHostJsonAndLocaleFallback) {
+    const auto r = run_on("no-gpu", {"detect", "--format", "json"}, {{"LANG", std::nullopt}});
+    ASSERT_EQ(r.exit_code, 0);
+    std::string expected = read_file(fixture("detect/no-gpu.json"));
+    expected = std::regex_replace(expected, std::regex("<locale>"), "Unknown");
+    EXPECT_EQ(masked(after_step(r)), expected + "\n");
+}
+
+TEST(DetectCommand, YamlPrintsTheSameJsonAndDetailedChangesOnlyPretty) {
+    const auto json = run_on("desktop-rtx4090", {"detect", "--format", "json"});
+    const auto yaml = run_on("desktop-rtx4090", {"detect", "--format", "yaml", "--detailed"});
+    EXPECT_EQ(masked(yaml.out), masked(json.out));
+    const auto table = run_on("desktop-rtx4090", {"detect", "--format", "table"});
+    const auto table_detailed = run_on("desktop-rtx4090", {"detect", "--format", "table", "--detailed"});
+    EXPECT_EQ(table.out, table_detailed.out);
+}
+
+TEST(DetectCommand, TableViews) {
+    const auto desktop = run_on("desktop-rtx4090", {"detect", "--format", "table"});
+    ASSERT_EQ(desktop.exit_code, 0);
+    EXPECT_EQ(after_step(desktop), read_file(fixture("detect/desktop-rtx4090.table.txt")) + "\n");
+
+    const auto no_gpu = run_on("no-gpu", {"detect", "--format", "table"});
+    const std::string rule = [] {
+        std::string s;
+        for (int i = 0; i < 19; ++i) s += "─";
+        s += "┼";
+        for (int i = 0; i < 38; ++i) s += "─";
+        return s;
+    }();
+    EXPECT_EQ(after_step(no_gpu), "\nComponent          | Value\n" + rule +
+                                      "\nCPU                | QEMU Virtual CPU version 2.5+\n"
+                                      "Cores/Threads      | 2/2\n"
+                                      "Frequency          | 2445 MHz\n"
+                                      "Memory             | 3.8 GB\n\n");
+}
+
+TEST(DetectCommand, PrettyWithAndWithoutDetails) {
+    const auto detailed = run_on("desktop-rtx4090", {"detect", "--detailed"});
+    ASSERT_EQ(detailed.exit_code, 0);
+    EXPECT_EQ(masked(after_step(detailed)), read_file(fixture("detect/desktop-rtx4090.detailed.txt")) + "\n");
+
+    const auto plain = run_on("desktop-rtx4090", {"detect"});
+    const std::string text = after_step(plain);
+    for (const char* hidden : {"Cache:", "Features:", "Virtualization:", "Perf Score:", "Type:                DDR4",
+                               "Speed:", "Channels:", "Compute:", "TDP:", "Performance:"})
+        EXPECT_EQ(text.find(hidden), std::string::npos) << hidden;
+    EXPECT_NE(text.find("  CUDA Cores:          16384\n"), std::string::npos);
+    EXPECT_NE(text.find("  Architecture:        Ada Lovelace\n"), std::string::npos);
+
+    const auto no_gpu = run_on("no-gpu", {"detect"});
+    EXPECT_EQ(masked(after_step(no_gpu)), read_file(fixture("detect/no-gpu.pretty.txt")) + "\n");
+}
+
+TEST(DetectCommand, ColourFollowsTheDecisionOnBothOutputAndSavedFile) {
+    TempDir dir;
+    const auto plain = run_on("no-gpu", {"detect", "--format", "table", "--output", "t.txt"}, {}, dir.path());
+    EXPECT_EQ(plain.out.find('\x1b'), std::string::npos);
+    EXPECT_EQ(read_file(dir.path() / "t.txt").rfind("\nComponent          | Value\n─", 0), 0u);
+
+    const auto forced = run_on("no-gpu", {"detect", "--format", "table", "--output", "t.txt"},
+                               {{"CLICOLOR_FORCE", "1"}}, dir.path());
+    ASSERT_EQ(forced.exit_code, 0);
+    EXPECT_EQ(read_file(dir.path() / "t.txt").rfind("\x1b[1m\nComponent          | Value\n\x1b[0m─", 0), 0u);
+    EXPECT_NE(forced.out.find("\x1b[32m[OK]\x1b[0m \x1b[32mSaved to t.txt\x1b[0m"), std::string::npos);
+}
+
+TEST(DetectCommand, OutputSavesExactlyThePrintedText) {
+    TempDir dir;
+    const auto path = dir.path() / "record.json";
+    const auto r = run_on("desktop-rtx4090", {"detect", "--format", "json", "--output", path.string()});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const std::string saved = read_file(path);
+    const std::string printed = after_step(r);
+    EXPECT_EQ(printed, saved + "\n\n[OK] Saved to " + path.string() + "\n");
+    EXPECT_EQ(saved.back(), '}');
+}
+
+TEST(DetectCommand, AnOutputThatCannotBeWrittenFailsAndKeepsWhatWasThere) {
+    TempDir dir;
+    const auto r = run_on("no-gpu", {"detect", "--output", (dir.path() / "missing" / "x.txt").string()});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.out.find("SYSTEM"), std::string::npos);  // the record is printed first
+    EXPECT_EQ(r.out.find("Saved to"), std::string::npos);
+    EXPECT_EQ(r.err, "[ERR] Failed to save: No such file or directory\n");
+
+    // A folder at the path: the write fails and the folder and its content stay.
+    dir.write("taken/keep.txt", "kept");
+    const auto taken = run_on("no-gpu", {"detect", "--output", (dir.path() / "taken").string()});
+    EXPECT_EQ(taken.exit_code, 1);
+    EXPECT_EQ(read_file(dir.path() / "taken" / "keep.txt"), "kept");
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
+    EXPECT_EQ(entries, 1u);  // no temporary file left behind
+}
+
+TEST(DetectCommand, AnEmptyProcessorListIsADetectionFailure) {
+    TempDir root;
+    root.write("proc/cpuinfo", "");
+    for (const char* command : {"detect", "report"}) {
+        ProcessResult r = run_corvalite({command}, {{"CORVALITE_HOST_ROOT", root.path().string()}}, {},
+                                        root.path().string());
+        EXPECT_EQ(r.exit_code, 1) << command;
+        EXPECT_EQ(r.err, "Error detecting hardware: No CPUs detected\n") << command;
+        EXPECT_FALSE(std::filesystem::exists(root.path() / "corvalite-report.html"));
+    }
+}
+
+TEST(DetectCommand, UnreadableSourcesGiveFallbacks) {
+    TempDir root;
+    root.write("proc/cpuinfo", "processor : 0\n");
+    const auto r = run_corvalite({"detect", "--format", "json"},
+                                 {{"CORVALITE_HOST_ROOT", root.path().string()}, {"LANG", std::nullopt}});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const auto j = nlohmann::json::parse(after_step(r));
+    EXPECT_EQ(j["system"]["hostname"], "Unknown");
+    EXPECT_EQ(j["system"]["os_name"], "Unknown Linux");
+    EXPECT_EQ(j["system"]["os_version"], "Unknown");
+    EXPECT_EQ(j["system"]["kernel_version"], "Unknown");
+    EXPECT_EQ(j["system"]["locale"], "Unknown");
+    EXPECT_EQ(j["system"]["uptime_seconds"], 0);
+    EXPECT_EQ(j["cpu"]["brand"], "");
+    EXPECT_EQ(j["cpu"]["physical_cores"], 1);
+    EXPECT_EQ(j["memory"]["total_gb"], 0.0);
+    EXPECT_EQ(j["gpus"].size(), 0u);
+    EXPECT_EQ(j["storage"].size(), 0u);
+    EXPECT_EQ(j["confidence"]["overall"], "Low");
+}
+
+TEST(ReportCommand, WritesEachFormatUnderItsName) {
+    TempDir dir;
+    const std::string cwd = dir.path().string();
+    // The footer shows the results site of the default service address.
+    const auto html = run_on("desktop-rtx4090", {"report"}, {{"CORVALITE_BACKUP_API_BASE_URL", std::nullopt}}, cwd);
+    ASSERT_EQ(html.exit_code, 0) << html.err;
+    EXPECT_EQ(after_step(html, kReportStep), "\n[OK] Report saved to: corvalite-report.html\n");
+    EXPECT_EQ(masked(read_file(dir.path() / "corvalite-report.html")),
+              read_file(fixture("detect/desktop-rtx4090.html")));
+
+    const auto pdf = run_on("desktop-rtx4090", {"report", "--format", "pdf", "--output", "p"}, {}, cwd);
+    ASSERT_EQ(pdf.exit_code, 0);
+    EXPECT_EQ(read_file(dir.path() / "p.html").substr(0, 15), "<!DOCTYPE html>");
+
+    const auto md = run_on("desktop-rtx4090", {"report", "--format", "markdown", "--output", "out.md"}, {}, cwd);
+    ASSERT_EQ(md.exit_code, 0);
+    EXPECT_EQ(masked(read_file(dir.path() / "out.md.md")), read_file(fixture("detect/desktop-rtx4090.md")));
+
+    const auto json = run_on("no-gpu", {"report", "--format", "json", "--output", "r"}, {}, cwd);
+    ASSERT_EQ(json.exit_code, 0);
+    std::string expected = read_file(fixture("detect/no-gpu.json"));
+    EXPECT_EQ(masked(read_file(dir.path() / "r.json")), std::regex_replace(expected, std::regex("<locale>"),
+                                                                           "en_US.UTF-8"));
+}
+
+TEST(ReportCommand, AFileThatCannotBeWrittenEndsWithCodeOne) {
+    TempDir dir;
+    const auto r = run_on("no-gpu", {"report", "--output", (dir.path() / "no" / "such").string()});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, "[ERR] Failed to generate report: No such file or directory\n");
+    EXPECT_EQ(r.out.find("Report saved"), std::string::npos);
+}
+
+TEST(ReportCommand, HostileNamesAreEscapedOrReplaced) {
+    TempDir dir;
+    const std::string cwd = dir.path().string();
+    ASSERT_EQ(run_on("hostile-names", {"report"}, {}, cwd).exit_code, 0);
+    const std::string html = read_file(dir.path() / "corvalite-report.html");
+    EXPECT_EQ(html.find("<script>"), std::string::npos);
+    EXPECT_EQ(html.find("<img"), std::string::npos);
+    EXPECT_EQ(html.find("<b>"), std::string::npos);
+    EXPECT_EQ(html.find("<i>"), std::string::npos);
+    EXPECT_NE(html.find("<h3>Evil &lt;script&gt;alert(1)&lt;/script&gt; &amp; &quot;CPU&quot; &#39;x&#39; "
+                        "\xEF\xBF\xBD[31mred\xEF\xBF\xBD</h3>"),
+              std::string::npos);
+    EXPECT_NE(html.find("<h3>🎯 AMD &lt;img src=x onerror=alert(1)&gt; &amp; &#39;Co&#39; &quot;GPU&quot;</h3>"),
+              std::string::npos);
+    EXPECT_NE(html.find("<td>Hostname</td><td>host&lt;b&gt;&amp;amp;</td>"), std::string::npos);
+    EXPECT_NE(html.find("<td>Vendor</td><td>Genuine&lt;i&gt;</td>"), std::string::npos);
+
+    ASSERT_EQ(run_on("hostile-names", {"report", "--format", "markdown"}, {}, cwd).exit_code, 0);
+    const std::string md = read_file(dir.path() / "corvalite-report.md");
+    EXPECT_EQ(md.find("<script>"), std::string::npos);
+    EXPECT_NE(md.find("### GPU 0: (Primary) AMD &lt;img src=x onerror=alert(1)&gt; &amp; 'Co' \"GPU\"\n"),
+              std::string::npos);
+
+    const auto pretty = run_on("hostile-names", {"detect"}, {{"CLICOLOR", "0"}});
+    EXPECT_EQ(pretty.out.find('\x1b'), std::string::npos);  // no terminal escape from a name
+    const auto json = run_on("hostile-names", {"detect", "--format", "json"});
+    const auto j = nlohmann::json::parse(after_step(json));
+    EXPECT_EQ(j["storage"][0]["model"], "Disk \xEF\xBF\xBD|ssd <x>");
+    EXPECT_EQ(j["storage"][0]["storage_type"], "Ssd");
+    EXPECT_EQ(j["storage"][0]["interface"], "SCSI");
+}
+
+class ReportOpen : public ::testing::Test {
+protected:
+    // A stand-in xdg-open that records its arguments, one per line, after their count.
+    void SetUp() override {
+        const auto stub = bin_.write("xdg-open", "#!/bin/sh\n{ echo \"$#\"; for a in \"$@\"; do echo \"$a\"; done; } > \"" +
+                                                     (bin_.path() / "opened.txt").string() + ".part\"\nmv \"" +
+                                                     (bin_.path() / "opened.txt").string() + ".part\" \"" +
+                                                     (bin_.path() / "opened.txt").string() + "\"\n");
+        ::chmod(stub.c_str(), 0755);
+    }
+    ProcessResult report(const std::vector<std::string>& args) {
+        std::vector<std::string> all = {"report"};
+        all.insert(all.end(), args.begin(), args.end());
+        return run_on("no-gpu", all, {{"PATH", bin_.path().string() + ":/usr/bin:/bin"}}, work_.path().string());
+    }
+    std::filesystem::path opened() const { return bin_.path() / "opened.txt"; }
+
+    TempDir bin_;
+    TempDir work_;
+};
+
+TEST_F(ReportOpen, HandsTheFileNameOverAsOneArgument) {
+    const auto r = report({"--open", "--output", "my report; touch pwned $(id)"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    ASSERT_TRUE(wait_for_file(opened()));
+    EXPECT_EQ(read_file(opened()), "1\nmy report; touch pwned $(id).html\n");
+    EXPECT_FALSE(std::filesystem::exists(work_.path() / "pwned"));
+    EXPECT_TRUE(std::filesystem::exists(work_.path() / "my report; touch pwned $(id).html"));
+}
+
+TEST_F(ReportOpen, ANameLikeAnOptionIsPassedAsAPath) {
+    ASSERT_EQ(report({"--open", "--output=-x"}).exit_code, 0);
+    ASSERT_TRUE(wait_for_file(opened()));
+    EXPECT_EQ(read_file(opened()), "1\n./-x.html\n");
+}
+
+TEST_F(ReportOpen, WithoutOpenNothingIsStartedAndAMissingOpenerIsIgnored) {
+    ASSERT_EQ(report({}).exit_code, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(std::filesystem::exists(opened()));
+
+    const auto r = run_on("no-gpu", {"report", "--open"}, {{"PATH", work_.path().string()}}, work_.path().string());
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.err, "");
+}
+
+}  // namespace
+}  // namespace corvalite::testing

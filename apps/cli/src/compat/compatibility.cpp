@@ -9,7 +9,7 @@
 #include "compat/float32.hpp"
 #include "compat/model_catalog.hpp"
 #include "compat/model_query.hpp"
-#include "compat/text_case.hpp"
+#include "detect/text_match.hpp"
 
 namespace corvalite {
 namespace {
@@ -29,7 +29,7 @@ const GpuInfo* primary_gpu(const HardwareInfo& hardware) {
 }  // namespace
 
 float parse_param_billions(std::string_view text) {
-    const std::string lower = lower_for_catalog_match(text);
+    const std::string lower = lower_for_matching(text);
     const std::string_view s = lower;
     if (const auto x = s.find('x'); x != std::string_view::npos && s.find('x', x + 1) == std::string_view::npos) {
         // Mixture of experts: "8x7b" counts as twice the expert size; the count must read too.

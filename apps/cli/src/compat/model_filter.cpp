@@ -1,17 +1,17 @@
 #include "compat/model_filter.hpp"
 
-#include "compat/text_case.hpp"
+#include "detect/text_match.hpp"
 
 namespace corvalite {
 
 ModelListFilterState model_list_filter_start(const std::vector<ModelInfo>& catalog, const ModelListFilters& filters) {
     ModelListFilterState state{&catalog, 0, std::nullopt, filters.min_vram, filters.max_vram};
-    if (filters.vendor) state.lowered_vendor = lower_for_catalog_match(*filters.vendor);
+    if (filters.vendor) state.lowered_vendor = lower_for_matching(*filters.vendor);
     return state;
 }
 
 bool model_passes_filters(const ModelInfo& model, const ModelListFilterState& state) {
-    if (state.lowered_vendor && lower_for_catalog_match(model.vendor) != *state.lowered_vendor) return false;
+    if (state.lowered_vendor && lower_for_matching(model.vendor) != *state.lowered_vendor) return false;
     // Written as "passes when >= / <=" so that a NaN bound fails the comparison.
     if (state.min_vram && !(model.min_vram_gb >= *state.min_vram)) return false;
     if (state.max_vram && !(model.min_vram_gb <= *state.max_vram)) return false;

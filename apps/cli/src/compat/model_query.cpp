@@ -1,19 +1,19 @@
 #include "compat/model_query.hpp"
 
 #include "compat/compat_messages.hpp"
-#include "compat/text_case.hpp"
+#include "detect/text_match.hpp"
 
 namespace corvalite {
 
 ModelQueryState model_query_start(const std::vector<ModelInfo>& catalog, std::string_view query) {
-    return ModelQueryState{&catalog, 0, lower_for_catalog_match(query)};
+    return ModelQueryState{&catalog, 0, lower_for_matching(query)};
 }
 
 const ModelInfo* model_query_matches_next(ModelQueryState& state) {
     while (state.catalog && state.position < state.catalog->size()) {
         const ModelInfo& model = (*state.catalog)[state.position++];
-        if (lower_for_catalog_match(model.name).find(state.lowered_query) != std::string::npos ||
-            lower_for_catalog_match(model.id).find(state.lowered_query) != std::string::npos)
+        if (lower_for_matching(model.name).find(state.lowered_query) != std::string::npos ||
+            lower_for_matching(model.id).find(state.lowered_query) != std::string::npos)
             return &model;
     }
     return nullptr;

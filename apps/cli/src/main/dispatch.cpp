@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "main/check_command.hpp"
 #include "main/console/lines.hpp"
 #include "main/detect_command.hpp"
+#include "main/models_command.hpp"
 #include "main/report_command.hpp"
 #include "release_verify/verify_release_command.hpp"
 
@@ -29,13 +31,13 @@ int dispatch(const cli::Cli& cli) {
     return std::visit(Overloaded{
                           [](const cli::Run&) { return not_available("run"); },
                           [](const cli::Detect& d) { return run_detect_command(d); },
-                          [](const cli::Check&) { return not_available("check"); },
+                          [](const cli::Check& c) { return run_check_command(c); },
                           [](const cli::Fit&) { return not_available("fit"); },
                           [](const cli::Benchmark&) { return not_available("benchmark"); },
                           [](const cli::ContextSweep&) { return not_available("context-sweep"); },
                           [](const cli::Report& r) { return run_report_command(r); },
                           [](const cli::Submit&) { return not_available("submit"); },
-                          [](const cli::Models&) { return not_available("models"); },
+                          [](const cli::Models& m) { return run_models_command(m); },
                           [](const cli::VerifyRelease& v) { return release_verify::run_verify_release_command(v); },
                       },
                       *cli.command);

@@ -7,7 +7,6 @@
 #include "compat/model_catalog.hpp"
 #include "compat/model_filter.hpp"
 #include "compat/model_query.hpp"
-#include "compat/text_case.hpp"
 
 namespace corvalite {
 namespace {
@@ -26,13 +25,6 @@ std::vector<int> all_rows() {
     std::vector<int> rows;
     for (int i = 1; i <= 27; ++i) rows.push_back(i);
     return rows;
-}
-
-TEST(LowerForCatalogMatch, MapsWhatCanMatchAscii) {
-    EXPECT_EQ(lower_for_catalog_match("MISTRAL ai"), "mistral ai");
-    EXPECT_EQ(lower_for_catalog_match("\xE2\x84\xAA"), "k");                   // KELVIN SIGN
-    EXPECT_EQ(lower_for_catalog_match("\xC3\x84Z\xC4\xB0"), "\xC3\x84z\xC4\xB0");  // other letters kept
-    EXPECT_EQ(lower_for_catalog_match("\xFF" "A"), "\xFF" "a");                  // ill-formed bytes kept
 }
 
 TEST(ModelListFilter, SelectsTheListedRows) {

@@ -1,0 +1,23 @@
+#pragma once
+// The `check` command: judges the built-in catalogue against this machine's hardware.
+
+#include <string>
+#include <string_view>
+
+#include "detect/hardware_info.hpp"
+#include "main/cli_types.hpp"
+
+namespace corvalite {
+
+/// What "[STEP] Checking compatibility for: {}" names: "all models" for exactly "all",
+/// else the query as typed.
+std::string check_query_label(std::string_view query);
+
+/// Everything `check` prints after detection: the detection-complete line, the step line and
+/// the results in the chosen format.
+std::string render_check_report(const HardwareInfo& hardware, const cli::Check& options, bool color);
+
+/// Detects the hardware and prints the verdicts. Returns 1 when detection fails, else 0.
+int run_check_command(const cli::Check& options);
+
+}  // namespace corvalite

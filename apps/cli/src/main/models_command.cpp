@@ -1,0 +1,18 @@
+#include "main/models_command.hpp"
+
+#include "compat/compat_render.hpp"
+#include "compat/model_catalog.hpp"
+#include "compat/model_filter.hpp"
+#include "main/console/lines.hpp"
+
+namespace corvalite {
+
+int run_models_command(const cli::Models& options) {
+    // The whole filter runs before anything is printed.
+    const std::vector<ModelInfo> passing = filter_model_list(
+        builtin_model_catalog(), ModelListFilters{options.vendor, options.min_vram, options.max_vram});
+    console::out(render_model_list(passing, console::color_enabled()));
+    return 0;
+}
+
+}  // namespace corvalite

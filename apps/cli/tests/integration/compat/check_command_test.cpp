@@ -1,0 +1,188 @@
+// `corvalite check` as a black box on the fixture hosts: the desktop has an RTX 4090 whose
+// memory the host cannot report (0 GB, primary, FP16 82.6) and a 15.984375 GB Radeon; the
+// other host has no GPU and a CPU score of 488.
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "support/process.hpp"
+#include "support/temp_dir.hpp"
+
+namespace corvalite::testing {
+namespace {
+
+const std::string kBanner =
+    "\n+--------------------------------------------------------------+\n"
+    "|                        CORVALITE CLI                         |\n"
+    "|              Hardware Detection for Local AI                 |\n"
+    "+--------------------------------------------------------------+\n\n";
+const std::string kRule = "══════════════════════════════════════════════════";
+const std::string kTableHead =
+    "\nModel                          | Status | Tier | VRAM  | Est. Tok/s\n"
+    "───────────────────────────────┼────────┼──────┼───────┼───────────\n";
+
+ProcessResult check_on(const std::string& host, const std::vector<std::string>& args,
+                       std::map<std::string, std::optional<std::string>> env = {}) {
+    env.emplace("CORVALITE_HOST_ROOT", fixture("hosts/" + host).string());
+    std::vector<std::string> words = {"check"};
+    words.insert(words.end(), args.begin(), args.end());
+    return run_corvalite(words, env);
+}
+
+std::string preamble(const std::string& query_label) {
+    return kBanner + "[STEP] Detecting hardware...\n[OK] Detection complete\n\n[STEP] Checking compatibility for: " +
+           query_label + "\n\n";
+}
+
+// Standard output after the fixed lines; checks them and the clean ending on the way.
+std::string view_of(const ProcessResult& r, const std::string& query_label = "all models") {
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::string head = preamble(query_label);
+    EXPECT_EQ(r.out.substr(0, head.size()), head);
+    return r.out.size() >= head.size() ? r.out.substr(head.size()) : std::string();
+}
+
+TEST(CheckCommand, PrettyOnTheDesktop) {
+    const std::string block_tail =
+        "  Tier:                B-TIER\n"
+        "  Required VRAM:       6 GB VRAM\n"
+        "  Est. Performance:    26283 tokens/sec\n"
+        "  Recommended Quant:   Q4_K_M\n"
+        "  Max Context:         128000 tokens\n";
+    // The id of Hermes 3 contains the query; equal speeds keep catalogue order.
+    EXPECT_EQ(view_of(check_on("desktop-rtx4090", {"llama-3.1-8b"}), "llama-3.1-8b"),
+              "\n2 Compatible Models\n" + kRule + "\n\n✓ Llama 3.1 8B\n" + block_tail +
+                  "\n✓ Hermes 3 Llama 3.1 8B\n" + block_tail + "\n");
+
+    const std::string all = view_of(check_on("desktop-rtx4090", {}));
+    EXPECT_EQ(all.rfind("\n17 Compatible Models\n" + kRule + "\n\n✓ Llama 3.2 1B\n", 0), 0u);
+    EXPECT_EQ(all.find("Incompatible"), std::string::npos);
+    // 15.984375 GB less the 14 GB Codestral needs leaves room for 4064000 tokens: its only size.
+    EXPECT_NE(all.find("✓ Codestral 22B\n  Tier:                B-TIER\n  Required VRAM:       14 GB VRAM\n"
+                       "  Est. Performance:    15849 tokens/sec\n  Recommended Quant:   Q4_K_M\n"
+                       "  Max Context:         32768 tokens\n"),
+              std::string::npos);
+}
+
+TEST(CheckCommand, PrettyWithAllListsIncompatibleAfterCompatible) {
+    EXPECT_EQ(view_of(check_on("desktop-rtx4090", {"mixtral", "--all"}), "mixtral"),
+              "\n0 Compatible Models\n" + kRule + "\n\n\n2 Incompatible Models\n" + kRule +
+                  "\n\n✗ Mixtral 8x7B\n"
+                  "  Reason:              Insufficient VRAM: need 24.0GB, have 16.0GB\n"
+                  "  VRAM Shortfall:      Need 24 GB, have 15.984375 GB\n"
+                  "\n✗ Mixtral 8x22B\n"
+                  "  Reason:              Insufficient VRAM: need 80.0GB, have 16.0GB\n"
+                  "  VRAM Shortfall:      Need 80 GB, have 15.984375 GB\n\n");
+}
+
+TEST(CheckCommand, TableOnTheDesktop) {
+    EXPECT_EQ(view_of(check_on("desktop-rtx4090", {"qwen", "-a", "--format", "table"}), "qwen"),
+              kTableHead +
+                  "Qwen 2.5 72B                   | ✗ FAIL  |  🥉 B  |  42.0 |     8761\n"
+                  "Qwen 2.5 7B                    | ✓ PASS  |  🥉 B  |   5.0 |    28097\n"
+                  "Qwen 2.5 Coder 7B              | ✓ PASS  |  🥉 B  |   5.0 |    28097\n"
+                  "Qwen 2.5 14B                   | ✓ PASS  |  🥉 B  |  10.0 |    19868\n\n");
+    EXPECT_EQ(view_of(check_on("desktop-rtx4090", {"no-such-model", "-f", "table"}), "no-such-model"),
+              kTableHead + "\n");
+}
+
+TEST(CheckCommand, JsonAndYamlOnTheDesktop) {
+    const auto json_run = check_on("desktop-rtx4090", {"--all", "--format", "json"});
+    const std::string json = view_of(json_run);
+    ASSERT_FALSE(json.empty());
+    EXPECT_EQ(json.back(), '\n');
+    const auto list = nlohmann::ordered_json::parse(json);
+    ASSERT_EQ(list.size(), 27u);
+    // The ten that need more than 15.984375 GB come first, fastest first.
+    for (std::size_t i = 0; i < list.size(); ++i) EXPECT_EQ(list[i]["is_compatible"], i >= 10) << i;
+    EXPECT_EQ(list[0]["model_id"], "mixtral-8x7b");
+    EXPECT_EQ(list[10]["model_id"], "llama-3.2-1b");
+    EXPECT_EQ(list[10]["estimated_tokens_per_sec"], 57820);
+    EXPECT_EQ(json.substr(0, json.find("},")),
+              "[\n"
+              "  {\n"
+              "    \"model_name\": \"Mixtral 8x7B\",\n"
+              "    \"model_id\": \"mixtral-8x7b\",\n"
+              "    \"is_compatible\": false,\n"
+              "    \"tier\": \"B\",\n"
+              "    \"required_vram_gb\": 24.0,\n"
+              "    \"available_vram_gb\": 15.984375,\n"
+              "    \"estimated_tokens_per_sec\": 19868,\n"
+              "    \"recommended_quantization\": \"Q4_K_M\",\n"
+              "    \"max_context_size\": null,\n"
+              "    \"incompatibility_reason\": \"Insufficient VRAM: need 24.0GB, have 16.0GB\",\n"
+              "    \"confidence\": 0.7\n"
+              "  ");
+    EXPECT_EQ(list[10]["max_context_size"], 32768);
+    EXPECT_EQ(list[10]["incompatibility_reason"], nullptr);
+
+    const auto yaml_run = check_on("desktop-rtx4090", {"--all", "--format", "yaml"});
+    EXPECT_EQ(yaml_run.out, json_run.out);
+}
+
+TEST(CheckCommand, NoGpuHostInEveryFormat) {
+    // Without --all nothing is compatible.
+    EXPECT_EQ(view_of(check_on("no-gpu", {})), "\n0 Compatible Models\n" + kRule + "\n\n");
+    EXPECT_EQ(view_of(check_on("no-gpu", {"-f", "json"})), "[]\n");
+    EXPECT_EQ(view_of(check_on("no-gpu", {"-f", "yaml"})), "[]\n");
+    EXPECT_EQ(view_of(check_on("no-gpu", {"-f", "table"})), kTableHead + "\n");
+
+    // With --all: speeds from the CPU score, 488 / sqrt(p) x 0.1.
+    const std::string table = view_of(check_on("no-gpu", {"--all", "-f", "table"}));
+    EXPECT_EQ(table.rfind(kTableHead + "Llama 3.2 1B                   | ✗ FAIL  |  ⚠️  D  |   1.5 |       48\n", 0), 0u);
+    EXPECT_NE(table.find("Llama 3.1 8B                   | ✗ FAIL  |  ⚠️  D  |   6.0 |       17\n"), std::string::npos);
+    const std::string last = "DeepSeek V3 671B               | ✗ FAIL  |  ⚠️  D  | 400.0 |        1\n\n";
+    EXPECT_EQ(table.substr(table.size() - last.size()), last);
+
+    const auto list = nlohmann::json::parse(view_of(check_on("no-gpu", {"--all", "-f", "json"})));
+    ASSERT_EQ(list.size(), 27u);
+    for (const auto& r : list) {
+        EXPECT_EQ(r["tier"], "D");
+        EXPECT_EQ(r["confidence"], 0.5);
+        EXPECT_EQ(r["available_vram_gb"], 0.0);
+        EXPECT_EQ(r["max_context_size"], nullptr);
+    }
+
+    const std::string pretty = view_of(check_on("no-gpu", {"llama-3.2", "--all"}), "llama-3.2");
+    EXPECT_EQ(pretty, "\n0 Compatible Models\n" + kRule + "\n\n\n2 Incompatible Models\n" + kRule +
+                          "\n\n✗ Llama 3.2 1B\n"
+                          "  Reason:              Insufficient VRAM: need 1.5GB, have 0.0GB\n"
+                          "  VRAM Shortfall:      Need 1.5 GB, have 0 GB\n"
+                          "\n✗ Llama 3.2 3B\n"
+                          "  Reason:              Insufficient VRAM: need 2.5GB, have 0.0GB\n"
+                          "  VRAM Shortfall:      Need 2.5 GB, have 0 GB\n\n");
+}
+
+TEST(CheckCommand, QueryRules) {
+    // Upper-case ALL is not the keyword and matches nothing; an empty query matches everything.
+    EXPECT_EQ(view_of(check_on("desktop-rtx4090", {"ALL", "-f", "json"}), "ALL"), "[]\n");
+    EXPECT_EQ(nlohmann::json::parse(view_of(check_on("desktop-rtx4090", {"", "-a", "-f", "json"}), "")).size(), 27u);
+    const auto seven_b = nlohmann::json::parse(view_of(check_on("desktop-rtx4090", {"7B", "-a", "-f", "json"}), "7B"));
+    std::vector<std::string> ids;
+    for (const auto& r : seven_b) ids.push_back(r["model_id"]);
+    EXPECT_EQ(ids, (std::vector<std::string>{"mixtral-8x7b", "gemma-2-27b", "mistral-7b", "qwen2.5-7b",
+                                             "qwen2.5-coder-7b"}));
+}
+
+TEST(CheckCommand, ColoursWhenForced) {
+    const auto r = check_on("no-gpu", {}, {{"CLICOLOR_FORCE", "1"}});
+    ASSERT_EQ(r.exit_code, 0);
+    EXPECT_NE(r.out.find("\x1b[1m[STEP] Detecting hardware...\x1b[0m\n"
+                         "\x1b[32m[OK]\x1b[0m Detection complete\n"
+                         "\x1b[1m\n[STEP] Checking compatibility for: all models\n\x1b[0m\n"
+                         "\x1b[1;32m\n0 Compatible Models\n\x1b[0m\x1b[32m" + kRule + "\x1b[0m\n\n"),
+              std::string::npos);
+}
+
+TEST(CheckCommand, DetectionFailureEndsWithCodeOne) {
+    const TempDir empty_host;  // no /proc/cpuinfo: no processor to report
+    const auto r = run_corvalite({"check", "--format", "json"}, {{"CORVALITE_HOST_ROOT", empty_host.path().string()}});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.out, kBanner + "[STEP] Detecting hardware...\n");
+    EXPECT_EQ(r.err, "Error: No CPUs detected\n");
+}
+
+}  // namespace
+}  // namespace corvalite::testing

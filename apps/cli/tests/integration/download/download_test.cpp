@@ -1,7 +1,12 @@
 // The model cache and download against a real loopback hub and real libcurl.
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -109,6 +114,35 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"slow_then_closed", {"--truncate", "--slow-ms", "20", "--chunk-size", "262144"},
                                 "Failed to download chunk"}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
+
+TEST_F(DownloadTest, AKilledDownloadLeavesNoFileBehind) {
+    const std::string body = serve_model(2 * MiB);
+    start_hub({"--slow-ms", "50", "--chunk-size", "65536"});
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::testing::internal::CaptureStdout();  // keep the child's lines out of the report
+        (void)inference::ensure_model_file(profile_, cache_root_);
+        _exit(0);
+    }
+    // Kill the download once the hub has been asked and some of the body has gone out.
+    for (int i = 0; i < 200 && read_lines(log_path()).empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the download ended before it could be interrupted";
+    EXPECT_TRUE(cache_entries().empty());
+
+    // The next run downloads the whole file again instead of trusting a fragment.
+    hub_.reset();
+    start_hub();
+    auto r = ensure();
+    ASSERT_TRUE(r.ok()) << r.error().message();
+    EXPECT_EQ(read_file(model_path()), body);
+}
 
 TEST_F(DownloadTest, MissingFileOnTheHubIsA404AndWritesNothing) {
     start_hub();

@@ -27,10 +27,11 @@ median_us() {
   local times=() start end
   "$@" >/dev/null  # warm the page cache once
   for _ in $(seq "$runs"); do
-    start=$(date +%s%N)
+    # bash's own clock: reading it starts no process of its own
+    start=${EPOCHREALTIME/./}
     "$@" >/dev/null
-    end=$(date +%s%N)
-    times+=($(( (end - start) / 1000 )))
+    end=${EPOCHREALTIME/./}
+    times+=($(( end - start )))
   done
   printf '%s\n' "${times[@]}" | sort -n |
     awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : int((v[NR / 2] + v[NR / 2 + 1]) / 2) }'

@@ -125,10 +125,7 @@ SystemFacts read_system_facts(const HostRoot& root) {
 
     auto os_release = read_host_file(root, "etc/os-release");
     if (!os_release) os_release = read_host_file(root, "usr/lib/os-release");
-    if (os_release) {
-        f.os_release = parse_os_release(*os_release);
-        f.os_release_readable = true;
-    }
+    if (os_release) f.os_release = parse_os_release(*os_release);
 
     if (const auto uptime = read_host_file(root, "proc/uptime")) f.uptime_seconds = parse_uptime(*uptime);
     if (!f.uptime_seconds && root.live) f.uptime_seconds = uptime_from_clock();

@@ -30,7 +30,6 @@ struct SystemFacts {
     std::optional<std::string> hostname;        ///< proc/sys/kernel/hostname, else gethostname
     std::optional<std::string> kernel_release;  ///< proc/sys/kernel/osrelease, else uname
     std::map<std::string, std::string> os_release;  ///< etc/os-release (or usr/lib/os-release)
-    bool os_release_readable = false;
     std::optional<std::uint64_t> uptime_seconds;  ///< proc/uptime, else CLOCK_BOOTTIME
     std::optional<std::string> user;            ///< getpwuid_r(geteuid())
     std::optional<std::string> lang;            ///< $LANG as bytes

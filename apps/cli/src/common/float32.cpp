@@ -1,4 +1,4 @@
-#include "compat/float32.hpp"
+#include "common/float32.hpp"
 
 #include <charconv>
 #include <cmath>
@@ -61,7 +61,8 @@ struct Digits {
     int exponent = 0;
 };
 
-Digits shortest_digits(float value) {
+template <class F>
+Digits shortest_digits(F value) {
     char buf[64];
     const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
     const std::string_view s(buf, static_cast<std::size_t>(r.ptr - buf));
@@ -74,6 +75,27 @@ Digits shortest_digits(float value) {
     std::from_chars(s.data() + i + 1 + (s[i + 1] == '+' ? 1 : 0), s.data() + s.size(), exponent);
     d.exponent = exponent;
     return d;
+}
+
+// The JSON layout of shortest digits: plain decimals with at least one decimal for
+// magnitudes from 1e-5 up to 1e16, exponent form ("1e20", "1.5e-7") beyond.
+std::string json_number_layout(const Digits& d) {
+    const long n = static_cast<long>(d.digits.size());
+    const long point = d.exponent + 1;
+    std::string out = d.negative ? "-" : "";
+    if (point >= n && point <= 16) {
+        out += d.digits + std::string(static_cast<std::size_t>(point - n), '0') + ".0";
+    } else if (point > 0 && point <= 16) {
+        out += d.digits.substr(0, static_cast<std::size_t>(point)) + "." +
+               d.digits.substr(static_cast<std::size_t>(point));
+    } else if (point > -5 && point <= 0) {
+        out += "0." + std::string(static_cast<std::size_t>(-point), '0') + d.digits;
+    } else if (n == 1) {
+        out += d.digits + "e" + std::to_string(point - 1);
+    } else {
+        out += d.digits.substr(0, 1) + "." + d.digits.substr(1) + "e" + std::to_string(point - 1);
+    }
+    return out;
 }
 
 }  // namespace
@@ -145,23 +167,12 @@ std::string one_decimal_text(float value) {
 
 std::string json_float_text(float value) {
     if (!std::isfinite(value)) return "null";
-    const Digits d = shortest_digits(value);
-    const long n = static_cast<long>(d.digits.size());
-    const long point = d.exponent + 1;
-    std::string out = d.negative ? "-" : "";
-    if (point >= n && point <= 16) {
-        out += d.digits + std::string(static_cast<std::size_t>(point - n), '0') + ".0";
-    } else if (point > 0 && point <= 16) {
-        out += d.digits.substr(0, static_cast<std::size_t>(point)) + "." +
-               d.digits.substr(static_cast<std::size_t>(point));
-    } else if (point > -5 && point <= 0) {
-        out += "0." + std::string(static_cast<std::size_t>(-point), '0') + d.digits;
-    } else if (n == 1) {
-        out += d.digits + "e" + std::to_string(point - 1);
-    } else {
-        out += d.digits.substr(0, 1) + "." + d.digits.substr(1) + "e" + std::to_string(point - 1);
-    }
-    return out;
+    return json_number_layout(shortest_digits(value));
+}
+
+std::string json_double_text(double value) {
+    if (!std::isfinite(value)) return "null";
+    return json_number_layout(shortest_digits(value));
 }
 
 }  // namespace corvalite

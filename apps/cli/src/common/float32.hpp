@@ -1,6 +1,7 @@
 #pragma once
 // 32-bit float helpers of the estimates: explicit narrowing and saturating conversions,
-// a strict decimal reader, and the two decimal texts the console and JSON show.
+// a strict decimal reader, and the two decimal texts the console and JSON show; and the
+// JSON text of a 64-bit float in the same shortest form.
 
 #include <cstdint>
 #include <optional>
@@ -33,5 +34,9 @@ std::string one_decimal_text(float value);
 /// decimal ("6.0", "0.95"), exponent form only for very large or small magnitudes
 /// ("1e20", "1.5e-7"); "null" for a non-finite value.
 std::string json_float_text(float value);
+
+/// The JSON number of a 64-bit float, laid out as `json_float_text` with the shortest digits
+/// that read back as the same double ("1571.931807752287", "6.0"); "null" when not finite.
+std::string json_double_text(double value);
 
 }  // namespace corvalite

@@ -5,7 +5,7 @@
 
 #include "common/utf8.hpp"
 #include "compat/compat_messages.hpp"
-#include "compat/float32.hpp"
+#include "common/float32.hpp"
 #include "main/console/lines.hpp"
 #include "main/console/style.hpp"
 

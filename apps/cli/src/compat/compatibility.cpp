@@ -6,7 +6,7 @@
 #include <fmt/format.h>
 
 #include "compat/compat_messages.hpp"
-#include "compat/float32.hpp"
+#include "common/float32.hpp"
 #include "compat/model_catalog.hpp"
 #include "compat/model_query.hpp"
 #include "detect/text_match.hpp"

@@ -1,4 +1,4 @@
-#include "compat/float32.hpp"
+#include "common/float32.hpp"
 
 #include <cmath>
 #include <limits>

@@ -1,0 +1,247 @@
+#include "benchmark/inference/canonical_pass.hpp"
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fmt/format.h>
+#include <llama.h>
+
+#include "benchmark/execution_profile.hpp"
+#include "benchmark/fixed_decimal.hpp"
+#include "benchmark/inference/backend_capability.hpp"
+#include "benchmark/inference/canonical_pass_messages.hpp"
+#include "benchmark/inference/canonical_prompt.hpp"
+#include "benchmark/inference/context_sweep.hpp"
+#include "benchmark/inference/devices.hpp"
+#include "benchmark/inference/digests.hpp"
+#include "benchmark/inference/inference_backend.hpp"
+#include "benchmark/inference/library_log.hpp"
+#include "benchmark/inference/model_cache.hpp"
+#include "benchmark/inference/program_digest.hpp"
+#include "benchmark/inference/timed_generation.hpp"
+#include "benchmark/pass_rules.hpp"
+#include "benchmark/pass_scoring.hpp"
+#include "benchmark/run_flags.hpp"
+#include "common/utf8.hpp"
+#include "main/console/lines.hpp"
+
+namespace corvalite::inference {
+namespace {
+
+namespace msg = pass_messages;
+using benchmark::fixed_decimal;
+using console::styled;
+using console::tag_info;
+using console::tag_ok;
+using console::tag_warn;
+
+struct ModelFree {
+    void operator()(llama_model* m) const { llama_model_free(m); }
+};
+using ModelPtr = std::unique_ptr<llama_model, ModelFree>;
+using Clock = std::chrono::steady_clock;
+
+template <class... Args>
+void say(std::string_view text, Args&&... args) {
+    console::out(fmt::format(fmt::runtime(text), std::forward<Args>(args)...));
+}
+
+std::string d2(double v) { return fixed_decimal(v, 2); }
+std::string_view yes_no(bool b) { return b ? "true" : "false"; }
+
+Result<ModelPtr> load_model(const std::filesystem::path& path, bool offload) {
+    const std::string text = path.string();
+    if (!is_valid_utf8(text) || text.find('\0') != std::string::npos) {
+        return Error(std::string(msg::kErrLoadModel));
+    }
+    llama_model_params params = llama_model_default_params();
+    if (offload) {
+        params.n_gpu_layers = benchmark::kOffloadAllLayers;
+    }
+    ModelPtr model(llama_model_load_from_file(text.c_str(), params));
+    if (!model) {
+        return Error(std::string(msg::kErrLoadModel));
+    }
+    return model;
+}
+
+void print_devices(const std::vector<InferenceDevice>& devices) {
+    if (devices.empty()) {
+        say(msg::kNoDevices);
+        return;
+    }
+    say(msg::kAvailableDevices);
+    for (const InferenceDevice& d : devices) {
+        say(msg::kDeviceLine, d.index, d.name, device_type_label(d.type), d.free_bytes >> 20);
+    }
+}
+
+void print_execution_profile(const benchmark::ExecutionProfile& p) {
+    say(msg::kExecutionProfile, styled("[INFO]").bold());
+    say(msg::kProfileName, p.execution_profile);
+    say(msg::kProfileGpuDetected, yes_no(p.gpu_physical_detected));
+    say(msg::kProfileGpuActive, yes_no(p.gpu_acceleration_active));
+    say(msg::kProfileEligible, yes_no(p.leaderboard_eligible));
+    say(msg::kProfileReason, p.reason_code);
+    if (p.gpu_physical_detected && !p.gpu_acceleration_active) {
+        say(msg::kGpuNotActive, tag_info());
+    }
+}
+
+// Two warm-up generations and a longer thermal one, none of them recorded.
+Status warm_up(llama_model* model, const llama_context_params& cparams, std::string_view first_task) {
+    say(msg::kWarmupStart, tag_info(), benchmark::kWarmupPasses);
+    Result<std::string> prompt = build_canonical_prompt(model, first_task, 1024, 2048);
+    if (!prompt) return prompt.error();
+    for (std::uint32_t k = 1; k <= benchmark::kWarmupPasses; ++k) {
+        say(msg::kWarmupPass, styled("[INFO]").dimmed(), k, benchmark::kWarmupPasses);
+        Result<GenerationTiming> g = run_timed_generation(model, cparams, *prompt, benchmark::kWarmupTokens, 2048);
+        if (!g) return g.error();
+        if (k == 1) std::this_thread::sleep_for(std::chrono::milliseconds(benchmark::kWarmupPauseMs));
+    }
+    say(msg::kWarmupThermal, tag_ok());
+    Result<GenerationTiming> g = run_timed_generation(model, cparams, *prompt, benchmark::kThermalTokens, 2048);
+    if (!g) return g.error();
+    std::this_thread::sleep_for(std::chrono::milliseconds(benchmark::kThermalPauseMs));
+    say(msg::kWarmupDone, tag_ok());
+    return {};
+}
+
+// The scored run of one task and, on accelerated passes, its extra prefill probes.
+Result<benchmark::PromptMeasurement> measure_prompt(llama_model* model, const llama_context_params& cparams,
+                                                    std::string_view task, std::size_t decode_target,
+                                                    const benchmark::PassMode& mode) {
+    Result<std::string> prompt = build_canonical_prompt(model, task, mode.prefill_target, mode.token_limit);
+    if (!prompt) return prompt.error();
+    Result<GenerationTiming> g = run_timed_generation(model, cparams, *prompt, decode_target, mode.token_limit);
+    if (!g) return g.error();
+
+    benchmark::PromptMeasurement m;
+    m.prompt_tokens = g->prompt_tokens;
+    m.generated_tokens = g->generated_tokens;
+    m.decode_seconds = g->decode_seconds;
+    m.ttft_ms = g->ttft_ms;
+    m.prefill_samples.push_back(
+        benchmark::rate_per_second(static_cast<double>(g->prompt_tokens), g->prefill_seconds));
+    for (std::size_t k = 2; k <= mode.prefill_samples; ++k) {
+        say(msg::kPrefillProbe, styled("[INFO]").dimmed(), k, mode.prefill_samples);
+        Result<GenerationTiming> probe = run_timed_generation(model, cparams, *prompt, 0, mode.token_limit);
+        if (!probe) return probe.error();
+        m.prefill_samples.push_back(
+            benchmark::rate_per_second(static_cast<double>(probe->prompt_tokens), probe->prefill_seconds));
+    }
+    return m;
+}
+
+void print_results(const benchmark::PassFigures& f) {
+    say(msg::kResults, tag_ok());
+    say(msg::kResultDecode, d2(f.decode_median));
+    say(msg::kResultPrefill, d2(f.prefill_score));
+    say(msg::kResultTtft, d2(f.ttft_median));
+    say(msg::kResultRanges, d2(f.decode_range_pct), d2(f.prefill_range_pct), d2(f.ttft_range_pct));
+    say(msg::kResultTokens, f.total_tokens);
+    say(msg::kResultTime, d2(f.total_time_s));
+}
+
+}  // namespace
+
+Result<benchmark::CanonicalRunResult> run_canonical_pass(const std::filesystem::path& cache_root,
+                                                         std::size_t decode_target,
+                                                         const benchmark::CanonicalProfile& profile,
+                                                         bool context_sweep, bool gpu_detected) {
+    Result<ModelFile> file = ensure_model_file(profile, cache_root);
+    if (!file) return file.error();
+
+    say(msg::kInitializing, tag_info());
+    say(msg::kBackendCapability, build_backend_capability_text());
+    say(msg::kCanonicalProfile, benchmark::kBenchmarkProfileId, benchmark::kMethodologyVersion);
+
+    install_forwarding_library_log();
+    // Declared before the model so that it is stopped after the model is freed, on every path.
+    Result<InferenceBackend> backend = InferenceBackend::start();
+    if (!backend) return backend.error();
+
+    const std::vector<InferenceDevice> devices = list_inference_devices();
+    print_devices(devices);
+    const std::optional<std::size_t> chosen = first_accelerator(devices);
+    benchmark::PassIdentity identity;
+    identity.backend_kind = chosen ? benchmark::backend_kind_of(devices[*chosen].backend_name) : "cpu";
+    identity.device_name =
+        chosen ? benchmark::device_display_name(devices[*chosen].name, devices[*chosen].description) : "CPU";
+    identity.n_gpu_layers = chosen ? benchmark::kOffloadAllLayers : 0;
+
+    say(msg::kLoadingModel, tag_info());
+    const Clock::time_point load_start = Clock::now();
+    Result<ModelPtr> model = load_model(file->path, chosen.has_value());
+    if (!model) return model.error();
+    say(msg::kModelLoaded, tag_ok(), d2(std::chrono::duration<double>(Clock::now() - load_start).count()));
+    llama_model* m = model->get();
+
+    llama_context_params cparams = llama_context_default_params();
+    cparams.n_ctx = benchmark::kPassContextSize;
+
+    identity.prompt_pack_hash = compute_prompt_pack_hash(profile, benchmark::kDecodeTarget);
+    identity.profile = benchmark::decide_execution_profile(chosen.has_value(), identity.backend_kind, gpu_detected);
+    const bool accelerated = identity.profile.gpu_acceleration_active;
+    std::vector<std::string> flags = benchmark::initial_run_flags(
+        {identity.profile, !devices.empty(), chosen.has_value(), file->sha256_mismatch, context_sweep});
+    identity.model_sha256 = file->sha256;
+    identity.binary_sha256 = running_program_sha256();
+    print_execution_profile(identity.profile);
+
+    const benchmark::PassMode mode = benchmark::pass_mode(accelerated);
+    if (mode.warmup) {
+        const std::string_view first_task = profile.prompts.empty() ? std::string_view() : profile.prompts.front();
+        if (Status warm = warm_up(m, cparams, first_task); !warm) return warm.error();
+    } else {
+        flags.emplace_back(benchmark::flags::kWarmupSkippedCpuCompat);
+        flags.emplace_back(benchmark::flags::kCompatPrefillReduced);
+        say(msg::kWarmupSkipped, tag_info());
+        say(msg::kCompatProfile, tag_info(), mode.prefill_target, mode.token_limit);
+    }
+
+    say(msg::kScoredPrompts, tag_info());
+    std::vector<benchmark::ScoredPrompt> scored;
+    const std::size_t task_count = profile.prompts.size();
+    for (std::size_t i = 0; i < task_count; ++i) {
+        const std::string& task = profile.prompts[i];
+        say(msg::kPromptHeader, tag_info(), i + 1, task_count, benchmark::task_display_text(task));
+        Result<benchmark::PromptMeasurement> measured = measure_prompt(m, cparams, task, decode_target, mode);
+        if (!measured) return measured.error();
+        const auto index = static_cast<std::uint32_t>(i);
+        benchmark::ScoredPrompt p = benchmark::score_prompt(index, task, *measured);
+        if (std::optional<std::string> flag = benchmark::prefill_probe_flag(index, p)) {
+            flags.push_back(std::move(*flag));
+        }
+        say(msg::kPromptPrefill, measured->prompt_tokens, d2(p.prefill_seconds * 1000.0), d2(p.prefill_tok_s),
+            measured->prefill_samples.size());
+        say(msg::kPromptDecode, measured->generated_tokens, d2(measured->decode_seconds), d2(p.decode_tok_s),
+            d2(measured->ttft_ms));
+        scored.push_back(std::move(p));
+    }
+
+    const benchmark::PassFigures figures = benchmark::aggregate_pass(scored);
+    for (std::string& flag : benchmark::variance_flags(figures)) flags.push_back(std::move(flag));
+
+    std::optional<benchmark::ContextSweepResult> sweep;
+    if (context_sweep) {
+        say(msg::kSweepStart, tag_info());
+        sweep = run_context_sweep(m, figures.decode_median);
+        if (sweep->max_verified_context_tokens) {
+            say(msg::kSweepVerified, tag_ok(), *sweep->max_verified_context_tokens,
+                sweep->recommended_context_tokens.value_or(0));
+        } else {
+            flags.emplace_back(benchmark::flags::kContextSweepNoVerifiedLevel);
+            say(msg::kSweepNoLevel, tag_warn());
+        }
+    }
+
+    print_results(figures);
+    return benchmark::build_pass_result(profile, identity, std::move(flags), scored, figures, std::move(sweep));
+}
+
+}  // namespace corvalite::inference

@@ -1,0 +1,199 @@
+#include "benchmark/pass_loop.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "benchmark/canonical_profile.hpp"
+#include "benchmark/execution_profile.hpp"
+#include "benchmark/fixed_decimal.hpp"
+#include "benchmark/run_flags.hpp"
+#include "benchmark/stability_probe_artifact.hpp"
+#include "common/pretty_json.hpp"
+#include "main/console/lines.hpp"
+
+namespace corvalite::benchmark {
+namespace {
+
+using console::outf;
+using console::styled;
+using console::tag_info;
+using console::tag_ok;
+using console::tag_warn;
+
+// A probe of any requested size reserves no more than this up front.
+constexpr std::uint64_t kProbeReserveCap = 64;
+
+std::string d2(double v) { return fixed_decimal(v, 2); }
+
+console::Styled blue_info() { return styled("[INFO]").blue(); }
+
+std::string join(const std::vector<std::string>& parts, std::string_view separator) {
+    std::string out;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) out += separator;
+        out += parts[i];
+    }
+    return out;
+}
+
+bool has_flag(const CanonicalRunResult& r, std::string_view flag) {
+    return std::find(r.run_flags.begin(), r.run_flags.end(), flag) != r.run_flags.end();
+}
+
+}  // namespace
+
+PassLoopMode choose_pass_loop_mode(bool strict, std::optional<std::uint64_t> stability_probe) {
+    if (stability_probe) return PassLoopMode::Probe;
+    return strict ? PassLoopMode::Strict : PassLoopMode::Fast;
+}
+
+std::uint64_t probe_pass_count(std::uint64_t requested) { return std::max(requested, kMinProbePasses); }
+
+std::vector<PassTiming> pass_timings_of(const std::vector<CanonicalRunResult>& passes) {
+    std::vector<PassTiming> timings;
+    timings.reserve(passes.size());
+    for (std::size_t i = 0; i < passes.size(); ++i) {
+        timings.push_back(pass_timing_of(passes[i], static_cast<std::uint32_t>(i + 1)));
+    }
+    return timings;
+}
+
+StabilityEvaluation evaluate_passes(const std::vector<CanonicalRunResult>& passes) {
+    std::vector<double> decode;
+    std::vector<double> prefill;
+    std::vector<double> ttft;
+    for (const CanonicalRunResult& r : passes) {
+        decode.push_back(r.score_decode_tok_s);
+        prefill.push_back(r.score_prefill_tok_s);
+        ttft.push_back(r.score_ttft_ms_p50);
+    }
+    const std::vector<PassTiming> timings = pass_timings_of(passes);
+    return evaluate_strict_stability(decode, prefill, ttft, timings);
+}
+
+CanonicalRunResult complete_fast_run(CanonicalRunResult r) {
+    r.pass_timings = {pass_timing_of(r, 1)};
+    r.timing_semantics_version = std::string(kTimingSemanticsVersion);
+    r.session_total_seconds = r.total_time_s;
+    r.strict_pass_count = 1;
+    r.strict_selected_pass = 1;
+    r.leaderboard_ready = false;
+    r.strict_mode = false;
+    return r;
+}
+
+CanonicalRunResult complete_strict_run(const std::vector<CanonicalRunResult>& passes,
+                                       const StabilityEvaluation& e) {
+    const std::vector<PassTiming> timings = pass_timings_of(passes);
+    double session_total = 0;
+    for (const PassTiming& t : timings) session_total += t.total_time_s;
+
+    CanonicalRunResult r = clone_canonical_run_result(passes.at(e.selected_pass_index));
+    const std::uint64_t selected = e.selected_pass_index + 1;
+    r.run_flags.push_back(flags::strict_stability_enabled(static_cast<std::uint32_t>(passes.size())));
+    r.run_flags.push_back(flags::strict_stability_selected_pass(selected));
+    r.run_flags.push_back(flags::strict_stability_decode_range(e.decode_range_pct));
+    r.run_flags.push_back(flags::strict_stability_prefill_range(e.prefill_range_pct));
+    r.run_flags.push_back(flags::strict_stability_ttft_range(e.ttft_range_pct));
+    r.strict_mode = true;
+    r.strict_pass_count = static_cast<std::uint32_t>(passes.size());
+    r.strict_selected_pass = static_cast<std::uint32_t>(selected);
+    r.stability_decode_range_pct = e.decode_range_pct;
+    r.stability_prefill_range_pct = e.prefill_range_pct;
+    r.stability_ttft_range_pct = e.ttft_range_pct;
+    r.run_quality_status = e.run_quality_status;
+    r.run_quality_reason = e.run_quality_reason;
+    r.session_total_seconds = session_total;
+    r.leaderboard_ready = r.execution_profile == kProfileVerifiedGpu && r.run_quality_status == kStatusStable &&
+                          !has_flag(r, flags::kModelSha256Mismatch);
+    r.pass_timings = timings;
+    r.timing_semantics_version = std::string(kTimingSemanticsVersion);
+    return r;
+}
+
+Result<CanonicalRunResult> run_fast_passes(const PassRunner& run_pass, bool context_sweep) {
+    Result<CanonicalRunResult> pass = run_pass(context_sweep);
+    if (!pass) return pass.error();
+    return complete_fast_run(std::move(*pass));
+}
+
+Result<CanonicalRunResult> run_strict_passes(const PassRunner& run_pass, bool context_sweep) {
+    outf("  {} Strict mode: running {} canonical passes...\n", tag_info(), kStrictPassCount);
+    std::vector<CanonicalRunResult> passes;
+    for (std::uint32_t k = 1; k <= kStrictPassCount; ++k) {
+        outf("\n  {} Canonical pass {}/{}\n", tag_info(), k, kStrictPassCount);
+        Result<CanonicalRunResult> pass = run_pass(context_sweep);
+        if (!pass) return pass.error();
+        outf("    decode={} tok/s | prefill={} tok/s | ttft={} ms\n", d2(pass->score_decode_tok_s),
+             d2(pass->score_prefill_tok_s), d2(pass->score_ttft_ms_p50));
+        passes.push_back(std::move(*pass));
+    }
+    const StabilityEvaluation e = evaluate_passes(passes);
+    outf("\n  {} Strict-mode summary:\n", tag_info());
+    outf("    decode range/cv: {}% / {}% | prefill range/cv: {}% / {}% | ttft range/cv: {}% / {}%\n",
+         d2(e.decode_range_pct), d2(e.decode_cv_pct), d2(e.prefill_range_pct), d2(e.prefill_cv_pct),
+         d2(e.ttft_range_pct), d2(e.ttft_cv_pct));
+    outf("    selected canonical run: pass {}/{} (closest to multi-metric median)\n", e.selected_pass_index + 1,
+         kStrictPassCount);
+    if (!e.failed_metrics.empty()) {
+        outf("  {} Strict mode failed local stability policy: {}\n", tag_warn(), join(e.failed_metrics, "; "));
+        outf("  {} {}\n", blue_info(), e.retry_guidance);
+    }
+    return complete_strict_run(passes, e);
+}
+
+Result<ProbeOutcome> run_stability_probe(const PassRunner& run_pass, std::uint64_t requested,
+                                         const std::filesystem::path& artifact_base) {
+    const std::uint64_t n = probe_pass_count(requested);
+    outf("  {} Stability probe mode: running {} repeated canonical passes (no submit)...\n", tag_info(), n);
+    std::vector<CanonicalRunResult> passes;
+    passes.reserve(static_cast<std::size_t>(std::min(n, kProbeReserveCap)));
+    for (std::uint64_t k = 1; k <= n; ++k) {
+        outf("  {} Probe pass {}/{}...\n", blue_info(), k, n);
+        Result<CanonicalRunResult> pass = run_pass(false);
+        if (!pass) return pass.error();
+        passes.push_back(std::move(*pass));
+    }
+    const std::vector<PassTiming> timings = pass_timings_of(passes);
+    const StabilityEvaluation e = evaluate_passes(passes);
+    const CanonicalRunResult representative = clone_canonical_run_result(passes.at(e.selected_pass_index));
+
+    const std::filesystem::path path = stability_probe_path(artifact_base, std::chrono::system_clock::now());
+    if (Status folder = create_stability_probe_folder(path); !folder) return folder.error();
+    const nlohmann::ordered_json document = stability_probe_document(
+        rfc3339_utc(std::chrono::system_clock::now()), representative, n, timings, e);
+    if (Status written = write_stability_probe_file(path, pretty_json_text(document)); !written) {
+        return written.error();
+    }
+
+    outf("\n  {} Stability probe summary:\n", tag_info());
+    outf("    decode range/cv: {}% / {}%\n", d2(e.decode_range_pct), d2(e.decode_cv_pct));
+    outf("    prefill range/cv: {}% / {}%\n", d2(e.prefill_range_pct), d2(e.prefill_cv_pct));
+    outf("    ttft range/cv: {}% / {}%\n", d2(e.ttft_range_pct), d2(e.ttft_cv_pct));
+    outf("    representative pass: {}/{}\n", e.selected_pass_index + 1, n);
+    outf("    run_quality_status={} | run_quality_reason={}\n", e.run_quality_status, e.run_quality_reason);
+    outf("    retry_guidance={}\n", e.retry_guidance);
+    outf("  {} Artifact written: {}\n", tag_ok(), path.string());
+    return ProbeOutcome{path, e, e.run_quality_status == kStatusStable ? 0 : 2};
+}
+
+Result<CanonicalRunResult> run_pass_loop(const PassRunner& run_pass, bool strict, bool context_sweep,
+                                         std::optional<std::uint64_t> stability_probe,
+                                         const std::filesystem::path& artifact_base) {
+    switch (choose_pass_loop_mode(strict, stability_probe)) {
+        case PassLoopMode::Probe: {
+            Result<ProbeOutcome> outcome = run_stability_probe(run_pass, *stability_probe, artifact_base);
+            if (!outcome) return outcome.error();
+            console::pause_and_exit(outcome->exit_code);
+        }
+        case PassLoopMode::Strict:
+            return run_strict_passes(run_pass, context_sweep);
+        case PassLoopMode::Fast:
+            break;
+    }
+    return run_fast_passes(run_pass, context_sweep);
+}
+
+}  // namespace corvalite::benchmark

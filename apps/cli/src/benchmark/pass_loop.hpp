@@ -1,0 +1,73 @@
+#pragma once
+// The pass loop: the canonical pass run once (fast), three times and judged (strict),
+// or N times with a JSON artifact and an exit (the stability probe). The pass itself
+// is handed in, so the loop works the same over real and scripted passes.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "benchmark/run_result.hpp"
+#include "benchmark/stability_policy.hpp"
+#include "common/error.hpp"
+
+namespace corvalite::benchmark {
+
+/// Passes of a strict run.
+inline constexpr std::uint32_t kStrictPassCount = 3;
+/// Fewest passes of a stability probe.
+inline constexpr std::uint64_t kMinProbePasses = 2;
+
+/// Runs one canonical pass; the flag switches its context sweep on.
+using PassRunner = std::function<Result<CanonicalRunResult>(bool context_sweep)>;
+
+/// How the loop runs.
+enum class PassLoopMode { Fast, Strict, Probe };
+
+/// The probe when a count is given (whatever `strict` says), else strict or fast.
+PassLoopMode choose_pass_loop_mode(bool strict, std::optional<std::uint64_t> stability_probe);
+
+/// Passes a probe runs for a requested count: at least two.
+std::uint64_t probe_pass_count(std::uint64_t requested);
+
+/// The passes' timings, numbered from 1 in pass order.
+std::vector<PassTiming> pass_timings_of(const std::vector<CanonicalRunResult>& passes);
+
+/// The stability verdict over the passes' three scores.
+StabilityEvaluation evaluate_passes(const std::vector<CanonicalRunResult>& passes);
+
+/// A single pass completed as the run result of a fast run.
+CanonicalRunResult complete_fast_run(CanonicalRunResult pass);
+
+/// A copy of the representative pass completed as the run result of a strict run.
+CanonicalRunResult complete_strict_run(const std::vector<CanonicalRunResult>& passes,
+                                       const StabilityEvaluation& evaluation);
+
+/// One pass, completed as a fast run.
+Result<CanonicalRunResult> run_fast_passes(const PassRunner& run_pass, bool context_sweep);
+
+/// Three passes, judged; the representative pass completed as a strict run. The first
+/// failing pass ends the run with its error.
+Result<CanonicalRunResult> run_strict_passes(const PassRunner& run_pass, bool context_sweep);
+
+/// What a finished stability probe wrote and decided.
+struct ProbeOutcome {
+    std::filesystem::path artifact;
+    StabilityEvaluation evaluation;
+    int exit_code = 0;  ///< 0 when stable, 2 otherwise
+};
+
+/// max(N, 2) passes without the context sweep, the artifact below `artifact_base` and
+/// the summary. Returns instead of ending the process.
+Result<ProbeOutcome> run_stability_probe(const PassRunner& run_pass, std::uint64_t requested,
+                                         const std::filesystem::path& artifact_base);
+
+/// The whole loop in the chosen mode. A finished stability probe ends the process through
+/// the Enter pause with its exit code; the other modes return the run result.
+Result<CanonicalRunResult> run_pass_loop(const PassRunner& run_pass, bool strict, bool context_sweep,
+                                         std::optional<std::uint64_t> stability_probe,
+                                         const std::filesystem::path& artifact_base);
+
+}  // namespace corvalite::benchmark

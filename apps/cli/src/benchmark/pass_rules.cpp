@@ -1,0 +1,87 @@
+#include "benchmark/pass_rules.hpp"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "benchmark/fixed_decimal.hpp"
+#include "benchmark/run_flags.hpp"
+#include "benchmark/stability_policy.hpp"
+#include "common/utf8.hpp"
+
+namespace corvalite::benchmark {
+
+PassMode pass_mode(bool accelerated) {
+    if (accelerated) {
+        return PassMode{3, 1024, 2048, true};
+    }
+    return PassMode{1, 384, 768, false};
+}
+
+std::string backend_kind_of(std::string_view backend_name) {
+    std::string lower(backend_name);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    for (std::string_view kind : {"cuda", "vulkan", "metal"}) {
+        if (lower.find(kind) != std::string::npos) return std::string(kind);
+    }
+    return "cpu";
+}
+
+std::string device_display_name(std::string_view name, std::string_view description) {
+    // Text that is not UTF-8 cannot be white space only.
+    const bool blank = is_valid_utf8(description) && trim_unicode_white_space(description).empty();
+    return std::string(blank ? name : description);
+}
+
+std::string_view backend_capability_text(bool vulkan_built) { return vulkan_built ? "Vulkan GPU" : "CPU"; }
+
+QualityLabel local_stability_label(double decode_range_pct, double prefill_range_pct, double ttft_range_pct) {
+    // Written as "<=" so that a value that is not a number fails its test.
+    if (decode_range_pct <= kLabelDecodeLimitPct && prefill_range_pct <= kLabelPrefillLimitPct &&
+        ttft_range_pct <= kLabelTtftLimitPct) {
+        return {std::string(kStatusStable), std::string(kLabelStableReason)};
+    }
+    return {std::string(kStatusUnstable),
+            fmt::format(fmt::runtime(kLabelUnstableReason), kLabelDecodeLimitPct, kLabelPrefillLimitPct,
+                        kLabelTtftLimitPct)};
+}
+
+std::string verified_run_class(bool accelerated, const std::vector<std::string>& run_flags) {
+    if (std::find(run_flags.begin(), run_flags.end(), flags::kModelSha256Mismatch) != run_flags.end()) {
+        return std::string(kRunClassHashMismatch);
+    }
+    return std::string(accelerated ? kRunClassVerified : kRunClassCpuCompat);
+}
+
+std::vector<double> collect_prefill_tok_s(const std::vector<DecodeSample>& samples) {
+    std::vector<double> rates;
+    rates.reserve(samples.size());
+    for (const DecodeSample& s : samples) rates.push_back(s.prefill_tok_s);
+    return rates;
+}
+
+std::vector<std::string> initial_run_flags(const PassStart& start) {
+    std::vector<std::string> out;
+    if (!start.profile.gpu_acceleration_active) {
+        out.emplace_back(flags::kNoGpuOffload);
+        if (!start.profile.gpu_physical_detected) {
+            out.emplace_back(flags::kNoGpuDetected);
+        } else if (!start.devices_listed) {
+            out.emplace_back(flags::kNoLlamaDevicesDetected);
+        } else if (!start.device_chosen) {
+            out.emplace_back(flags::kNoAcceleratedDevice);
+        }
+        // A chosen device whose backend kind is "cpu" adds no cause.
+    }
+    if (start.sha256_mismatch) out.emplace_back(flags::kModelSha256Mismatch);
+    if (!start.context_sweep) out.emplace_back(flags::kContextSweepSkipped);
+    return out;
+}
+
+std::string_view task_display_text(std::string_view task) { return task.substr(0, kTaskDisplayBytes); }
+
+double rate_per_second(double tokens, double seconds) { return tokens / std::max(seconds, kMinRateSeconds); }
+
+}  // namespace corvalite::benchmark

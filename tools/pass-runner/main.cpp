@@ -1,0 +1,128 @@
+// pass-runner: runs the canonical pass loop (fast, strict or the stability probe) on a
+// profile whose model artifact is named on the command line, against the hub that
+// CORVALITE_MODEL_HUB_URL names. After a fast or strict run it prints the run result's
+// main fields as one JSON line starting with "RESULT ", for tests and bench/pass.sh.
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "benchmark/canonical_profile.hpp"
+#include "benchmark/inference/canonical_passes.hpp"
+#include "benchmark/inference/model_cache_folder.hpp"
+
+namespace {
+
+using corvalite::benchmark::CanonicalRunResult;
+
+struct Options {
+    corvalite::benchmark::CanonicalProfile profile = corvalite::benchmark::canonical_profile();
+    std::string cache_root = corvalite::inference::system_temp_dir().string();
+    std::string artifact_base = corvalite::inference::built_artifact_base_dir().string();
+    bool strict = false;
+    bool sweep = false;
+    bool gpu_detected = false;
+    std::optional<std::uint64_t> probe;
+};
+
+bool parse_count(std::string_view text, std::uint64_t& out) {
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return !text.empty() && ec == std::errc() && ptr == text.data() + text.size();
+}
+
+bool parse(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        if (a == "--strict") {
+            o.strict = true;
+        } else if (a == "--sweep") {
+            o.sweep = true;
+        } else if (a == "--gpu-detected") {
+            o.gpu_detected = true;
+        } else if (i + 1 < argc) {
+            const std::string v = argv[++i];
+            std::uint64_t n = 0;
+            if (a == "--probe" && parse_count(v, n)) {
+                o.probe = n;
+            } else if (a == "--model-id") {
+                o.profile.model_id = v;
+            } else if (a == "--filename") {
+                o.profile.filename = v;
+            } else if (a == "--revision") {
+                o.profile.revision = v;
+            } else if (a == "--download-size-mb" && parse_count(v, n)) {
+                o.profile.download_size_mb = n;
+            } else if (a == "--expected-sha256") {
+                o.profile.expected_sha256 = v;
+            } else if (a == "--cache-root") {
+                o.cache_root = v;
+            } else if (a == "--artifact-base") {
+                o.artifact_base = v;
+            } else {
+                return false;
+            }
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+nlohmann::ordered_json summary(const CanonicalRunResult& r) {
+    nlohmann::ordered_json j;
+    j["execution_profile"] = r.execution_profile;
+    j["reason_code"] = r.reason_code;
+    j["gpu_physical_detected"] = r.gpu_physical_detected;
+    j["gpu_acceleration_active"] = r.gpu_acceleration_active;
+    j["backend_kind"] = r.backend_kind;
+    j["backend_label"] = r.backend_label;
+    j["device_name"] = r.device_name;
+    j["n_gpu_layers"] = r.n_gpu_layers;
+    j["run_class"] = r.run_class;
+    j["run_flags"] = r.run_flags;
+    j["model_sha256"] = r.model_sha256;
+    j["binary_sha256"] = r.binary_sha256;
+    j["score_decode_tok_s"] = r.score_decode_tok_s;
+    j["score_prefill_tok_s"] = r.score_prefill_tok_s;
+    j["score_ttft_ms_p50"] = r.score_ttft_ms_p50;
+    j["total_time_s"] = r.total_time_s;
+    j["total_tokens"] = r.total_tokens;
+    j["total_prompt_tokens"] = r.total_prompt_tokens;
+    j["prefill_tokens"] = nlohmann::ordered_json::array();
+    for (const auto& s : r.decode_samples) j["prefill_tokens"].push_back(s.prefill_tokens);
+    j["strict_mode"] = r.strict_mode;
+    j["strict_pass_count"] = r.strict_pass_count;
+    j["strict_selected_pass"] = r.strict_selected_pass;
+    j["run_quality_status"] = r.run_quality_status;
+    return j;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (!parse(argc, argv, o)) {
+        std::fprintf(stderr,
+                     "usage: pass-runner [--strict] [--probe N] [--sweep] [--gpu-detected] [--model-id ID]\n"
+                     "                   [--filename NAME] [--revision REV] [--download-size-mb N]\n"
+                     "                   [--expected-sha256 HEX] [--cache-root DIR] [--artifact-base DIR]\n");
+        return 64;
+    }
+    // The loop only asks whether the list is empty.
+    std::vector<corvalite::GpuInfo> gpus(o.gpu_detected ? 1 : 0);
+    auto result = corvalite::inference::run_canonical_passes_with_base(o.profile, o.cache_root, gpus, o.strict,
+                                                                       o.sweep, o.probe, o.artifact_base);
+    std::fflush(stdout);
+    if (!result) {
+        std::fprintf(stderr, "ERROR: %s\n", result.error().message().c_str());
+        return 4;
+    }
+    std::printf("RESULT %s\n", summary(*result).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+    return 0;
+}

@@ -19,7 +19,10 @@ HostFacts gather_host_facts(const HostRoot& root) {
         std::vector<std::string> nvidia_addresses;
         for (const auto& d : devices)
             if (d.vendor == kNvidiaVendorId) nvidia_addresses.push_back(d.address);
-        const auto nvml = root.live ? query_nvml(nvidia_addresses) : std::map<std::string, NvmlDeviceFacts>{};
+        // Asked whatever the root: the lookup goes by the addresses found below it, so a driver
+        // answers only for an adapter at the same address (tests put a stand-in library on the
+        // loader's path). Without an NVIDIA adapter nothing is loaded.
+        const auto nvml = query_nvml(nvidia_addresses);
         for (const auto& d : devices) {
             DisplayAdapterFacts a;
             a.pci = d;

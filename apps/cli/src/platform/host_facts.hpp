@@ -34,8 +34,8 @@ struct HostFacts {
     std::vector<BlockDeviceFacts> disks;
 };
 
-/// Reads the host below `root`. NVIDIA's library is asked only on the live root, since
-/// it describes this machine and not a laid-out folder.
+/// Reads the host below `root`. NVIDIA's library, when this machine has it, is asked about
+/// the NVIDIA adapters found below the root, by their PCI addresses, whatever the root.
 HostFacts gather_host_facts(const HostRoot& root);
 
 }  // namespace corvalite::platform

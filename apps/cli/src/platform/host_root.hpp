@@ -12,8 +12,8 @@ namespace corvalite::platform {
 /// Where host files are read from.
 struct HostRoot {
     std::filesystem::path dir = "/";
-    /// True when the root is this machine's own "/", so process-level sources
-    /// (system calls, loaded libraries) describe the same host as the files.
+    /// True when the root is this machine's own "/", so system calls describe the
+    /// same host as the files.
     bool live = true;
 };
 

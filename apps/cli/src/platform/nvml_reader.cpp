@@ -31,10 +31,11 @@ Fn symbol(void* lib, const char* name) {
 
 }  // namespace
 
-std::map<std::string, NvmlDeviceFacts> query_nvml(const std::vector<std::string>& pci_addresses) {
+std::map<std::string, NvmlDeviceFacts> query_nvml(const std::vector<std::string>& pci_addresses,
+                                                  const std::string& library) {
     std::map<std::string, NvmlDeviceFacts> facts;
     if (pci_addresses.empty()) return facts;
-    void* lib = ::dlopen("libnvidia-ml.so.1", RTLD_NOW | RTLD_LOCAL);
+    void* lib = ::dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (lib == nullptr) return facts;
     const auto init = symbol<InitFn>(lib, "nvmlInit_v2");
     const auto shutdown = symbol<ShutdownFn>(lib, "nvmlShutdown");

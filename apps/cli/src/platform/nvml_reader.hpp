@@ -17,8 +17,14 @@ struct NvmlDeviceFacts {
     friend bool operator==(const NvmlDeviceFacts&, const NvmlDeviceFacts&) = default;
 };
 
-/// Facts for the adapters at these PCI addresses ("0000:01:00.0"), keyed by address;
-/// empty when the library cannot be loaded or initialised.
-std::map<std::string, NvmlDeviceFacts> query_nvml(const std::vector<std::string>& pci_addresses);
+/// The library's file name as the NVIDIA driver installs it.
+inline constexpr const char* kNvmlLibrary = "libnvidia-ml.so.1";
+
+/// Facts for the adapters at these PCI addresses ("0000:01:00.0"), keyed by address; an
+/// address the library does not know is left out. Empty, without loading anything, when
+/// there is no address to ask about; empty when the library cannot be loaded or initialised.
+/// `library` is what dlopen is given (a test passes the path of a stand-in).
+std::map<std::string, NvmlDeviceFacts> query_nvml(const std::vector<std::string>& pci_addresses,
+                                                  const std::string& library = kNvmlLibrary);
 
 }  // namespace corvalite::platform

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/fake_nvml_env.hpp"
 #include "support/process.hpp"
 #include "support/temp_dir.hpp"
 
@@ -27,12 +28,14 @@ const std::string kReportStep = "[STEP] Generating report...\n";
 
 std::string host(const std::string& name) { return fixture("hosts/" + name).string(); }
 
-// A fixed locale and time zone; the host comes from a fixture root.
+// A fixed locale and time zone; the host comes from a fixture root, and NVIDIA's library is
+// the stand-in that reports the desktop's RTX 4090, unless `env` says otherwise.
 ProcessResult run_on(const std::string& host_name, const std::vector<std::string>& args,
                      std::map<std::string, std::optional<std::string>> env = {}, const std::string& cwd = {}) {
     env.emplace("CORVALITE_HOST_ROOT", host(host_name));
     env.emplace("LANG", "en_US.UTF-8");
     env.emplace("TZ", "UTC0");
+    for (auto& [name, value] : fake_nvml_env(kDesktopNvmlDevices)) env.emplace(name, value);
     return run_corvalite(args, env, {}, cwd);
 }
 
@@ -125,6 +128,58 @@ TEST(DetectCommand, TableViews) {
                                       "Cores/Threads      | 2/2\n"
                                       "Frequency          | 2445 MHz\n"
                                       "Memory             | 3.8 GB\n\n");
+}
+
+// The RTX 4090's row under each answer NVIDIA's library can give; the Radeon always has
+// its memory from sysfs.
+TEST(DetectCommand, TheRtx4090FollowsNvidiasLibrary) {
+    const struct {
+        const char* label;
+        std::map<std::string, std::optional<std::string>> env;
+        const char* row;
+    } cases[] = {
+        {"the driver's answer", {}, "NVIDIA GeForce RTX 4090 [24.0 GB VRAM]"},
+        {"the driver's own name and figure",
+         fake_nvml_env("0000:01:00.0|NVIDIA GeForce RTX 4090 Laptop GPU|17179869184"),
+         "NVIDIA GeForce RTX 4090 Laptop GPU [16.0 GB VRAM]"},
+        {"a driver that knows another address", fake_nvml_env("0000:02:00.0|NVIDIA GeForce RTX 4090|25769803776"),
+         "NVIDIA GeForce RTX 4090 [0.0 GB VRAM]"},
+        {"a driver that is not loaded", fake_nvml_env(std::nullopt), "NVIDIA GeForce RTX 4090 [0.0 GB VRAM]"},
+    };
+    for (const auto& c : cases) {
+        const auto r = run_on("desktop-rtx4090", {"detect", "--format", "table"}, c.env);
+        ASSERT_EQ(r.exit_code, 0) << c.label;
+        const std::string rows = std::string("GPU 0              | ") + c.row +
+                                 "\nGPU 1              | AMD Radeon RX 6950 XT [16.0 GB VRAM]\n\n";
+        EXPECT_EQ(r.out.substr(r.out.size() - std::min(r.out.size(), rows.size())), rows) << c.label;
+    }
+}
+
+TEST(DetectCommand, WithoutNvidiasLibraryTheRtx4090HasNoMemoryFigure) {
+    if (system_nvml_present()) GTEST_SKIP() << "this machine has NVIDIA's library";
+    const auto r = run_on("desktop-rtx4090", {"detect", "--format", "json"}, no_nvml_env());
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const auto j = nlohmann::json::parse(after_step(r));
+    EXPECT_EQ(j["gpus"][0]["name"], "NVIDIA GeForce RTX 4090");  // from pci.ids
+    EXPECT_EQ(j["gpus"][0]["vram_gb"], 0.0);
+    EXPECT_EQ(j["gpus"][1]["vram_gb"], 15.984375);  // mem_info_vram_total
+    EXPECT_EQ(j["confidence"]["gpu_confidence"], "High");
+    EXPECT_EQ(j["confidence"]["notes"], nlohmann::json::array());
+}
+
+TEST(DetectCommand, NvidiasLibraryIsAskedOnlyAboutNvidiaAdapters) {
+    TempDir dir;
+    const auto calls = dir.path() / "calls.txt";
+    const auto env = fake_nvml_env(kDesktopNvmlDevices, calls);
+    ASSERT_EQ(run_on("desktop-rtx4090", {"detect"}, env).exit_code, 0);
+    EXPECT_EQ(read_file(calls),
+              "load\nnvmlInit_v2\nnvmlDeviceGetHandleByPciBusId_v2 0000:01:00.0\nnvmlDeviceGetName\n"
+              "nvmlDeviceGetMemoryInfo\nnvmlShutdown\n");
+
+    // A host whose only adapter is a Radeon never loads it.
+    std::filesystem::remove(calls);
+    ASSERT_EQ(run_on("hostile-names", {"detect"}, env).exit_code, 0);
+    EXPECT_FALSE(std::filesystem::exists(calls));
 }
 
 TEST(DetectCommand, PrettyWithAndWithoutDetails) {

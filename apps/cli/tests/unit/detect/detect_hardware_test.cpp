@@ -18,12 +18,18 @@ HardwareInfo masked(HardwareInfo r) {
     return r;
 }
 
-Result<HardwareInfo> detect_at(const std::string& host) {
-    return build_hardware_info(platform::gather_host_facts(platform::host_root_at(fixture("hosts/" + host))));
+platform::HostFacts facts_at(const std::string& host) {
+    return platform::gather_host_facts(platform::host_root_at(fixture("hosts/" + host)));
 }
 
+Result<HardwareInfo> detect_at(const std::string& host) { return build_hardware_info(facts_at(host)); }
+
 TEST(DetectHardware, DesktopFixtureGivesTheExpectedRecord) {
-    const auto record = detect_at("desktop-rtx4090");
+    // The RTX 4090 as NVIDIA's library reports it; this test program has none on its path.
+    auto facts = facts_at("desktop-rtx4090");
+    ASSERT_EQ(facts.adapters.size(), 2u);
+    facts.adapters[0].nvml = platform::NvmlDeviceFacts{"NVIDIA GeForce RTX 4090", 24ull << 30};
+    const auto record = build_hardware_info(facts);
     ASSERT_TRUE(record.ok());
     EXPECT_EQ(serialize_hardware_info(masked(*record)), testing::read_file(fixture("detect/desktop-rtx4090.json")));
 }

@@ -161,11 +161,10 @@ TEST(BlockReader, AVirtioDiskHasNoModel) {
     EXPECT_EQ(disks[0].transport, "virtio");
 }
 
-TEST(HostFacts, NamesAdaptersFromPciIdsAndNeverAsksNvmlForAFolder) {
+TEST(HostFacts, NamesAdaptersFromPciIds) {
     const auto facts = gather_host_facts(desktop());
     ASSERT_EQ(facts.adapters.size(), 2u);
     EXPECT_EQ(facts.adapters[0].pci_names.device, "AD102 [GeForce RTX 4090]");
-    EXPECT_FALSE(facts.adapters[0].nvml);
     EXPECT_EQ(facts.cpus.size(), 20u);
     EXPECT_EQ(facts.physical_core_pairs, 12u);
 }

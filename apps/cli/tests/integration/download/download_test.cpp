@@ -84,6 +84,7 @@ struct FaultCase {
     std::string name;
     std::vector<std::string> switches;
     std::string message;
+    friend void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class DownloadFaults : public DownloadTest, public ::testing::WithParamInterface<FaultCase> {};

@@ -13,6 +13,7 @@ struct FieldCase {
     std::string revision;
     std::string filename;
     std::string message;  ///< empty when the fields pass
+    friend void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.name; }
 };
 
 const std::string kEmpty = "Model artifact field '{}' is empty";

@@ -1,7 +1,8 @@
 // pass-runner: runs the canonical pass loop (fast, strict or the stability probe) on a
 // profile whose model artifact is named on the command line, against the hub that
 // CORVALITE_MODEL_HUB_URL names. After a fast or strict run it prints the run result's
-// main fields as one JSON line starting with "RESULT ", for tests and bench/pass.sh.
+// main fields as one JSON line starting with "RESULT ", for tests and bench/pass.sh;
+// --print-threads prints the CPU thread count of the pass's generations.
 
 #include <charconv>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include <llama.h>
 #include <nlohmann/json.hpp>
 
 #include "benchmark/canonical_profile.hpp"
@@ -28,6 +30,7 @@ struct Options {
     bool strict = false;
     bool sweep = false;
     bool gpu_detected = false;
+    bool print_threads = false;
     std::optional<std::uint64_t> probe;
 };
 
@@ -45,6 +48,8 @@ bool parse(int argc, char** argv, Options& o) {
             o.sweep = true;
         } else if (a == "--gpu-detected") {
             o.gpu_detected = true;
+        } else if (a == "--print-threads") {
+            o.print_threads = true;
         } else if (i + 1 < argc) {
             const std::string v = argv[++i];
             std::uint64_t n = 0;
@@ -111,8 +116,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: pass-runner [--strict] [--probe N] [--sweep] [--gpu-detected] [--model-id ID]\n"
                      "                   [--filename NAME] [--revision REV] [--download-size-mb N]\n"
-                     "                   [--expected-sha256 HEX] [--cache-root DIR] [--artifact-base DIR]\n");
+                     "                   [--expected-sha256 HEX] [--cache-root DIR] [--artifact-base DIR]\n"
+                     "       pass-runner --print-threads\n");
         return 64;
+    }
+    if (o.print_threads) {
+        // The CPU threads every generation of a pass uses (the library's default).
+        std::printf("%d\n", llama_context_default_params().n_threads);
+        return 0;
     }
     // The loop only asks whether the list is empty.
     std::vector<corvalite::GpuInfo> gpus(o.gpu_detected ? 1 : 0);

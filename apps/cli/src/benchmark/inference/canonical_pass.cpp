@@ -92,19 +92,23 @@ void print_execution_profile(const benchmark::ExecutionProfile& p) {
     }
 }
 
-// Two warm-up generations and a longer thermal one, none of them recorded.
-Status warm_up(llama_model* model, const llama_context_params& cparams, std::string_view first_task) {
+// Two warm-up generations and a longer thermal one on the first task's accelerated-size
+// prompt, none of them recorded.
+Status warm_up(llama_model* model, const llama_context_params& cparams, std::string_view first_task,
+               const benchmark::PassMode& mode) {
     say(msg::kWarmupStart, tag_info(), benchmark::kWarmupPasses);
-    Result<std::string> prompt = build_canonical_prompt(model, first_task, 1024, 2048);
+    Result<std::string> prompt = build_canonical_prompt(model, first_task, mode.prefill_target, mode.token_limit);
     if (!prompt) return prompt.error();
     for (std::uint32_t k = 1; k <= benchmark::kWarmupPasses; ++k) {
         say(msg::kWarmupPass, styled("[INFO]").dimmed(), k, benchmark::kWarmupPasses);
-        Result<GenerationTiming> g = run_timed_generation(model, cparams, *prompt, benchmark::kWarmupTokens, 2048);
+        Result<GenerationTiming> g =
+            run_timed_generation(model, cparams, *prompt, benchmark::kWarmupTokens, mode.token_limit);
         if (!g) return g.error();
         if (k == 1) std::this_thread::sleep_for(std::chrono::milliseconds(benchmark::kWarmupPauseMs));
     }
     say(msg::kWarmupThermal, tag_ok());
-    Result<GenerationTiming> g = run_timed_generation(model, cparams, *prompt, benchmark::kThermalTokens, 2048);
+    Result<GenerationTiming> g =
+        run_timed_generation(model, cparams, *prompt, benchmark::kThermalTokens, mode.token_limit);
     if (!g) return g.error();
     std::this_thread::sleep_for(std::chrono::milliseconds(benchmark::kThermalPauseMs));
     say(msg::kWarmupDone, tag_ok());
@@ -196,7 +200,7 @@ Result<benchmark::CanonicalRunResult> run_canonical_pass(const std::filesystem::
     const benchmark::PassMode mode = benchmark::pass_mode(accelerated);
     if (mode.warmup) {
         const std::string_view first_task = profile.prompts.empty() ? std::string_view() : profile.prompts.front();
-        if (Status warm = warm_up(m, cparams, first_task); !warm) return warm.error();
+        if (Status warm = warm_up(m, cparams, first_task, mode); !warm) return warm.error();
     } else {
         flags.emplace_back(benchmark::flags::kWarmupSkippedCpuCompat);
         flags.emplace_back(benchmark::flags::kCompatPrefillReduced);

@@ -37,12 +37,14 @@ struct Invocation {
 /// The named presets: "tiny" (tests) and "tinyllama-shape" (benchmarks).
 std::optional<ModelOptions> preset(const std::string& name);
 
-/// Parses the command line; on failure the text explains the mistake.
+/// What the command line asked for: an invocation, help, or a mistake explained in `error`.
 struct ParseOutcome {
     std::optional<Invocation> invocation;
     std::string error;
     bool help = false;
 };
+
+/// Parses the arguments after the program name; a preset is applied before the sizes.
 ParseOutcome parse_command_line(const std::vector<std::string>& args);
 
 /// The usage text.

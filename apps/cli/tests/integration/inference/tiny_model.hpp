@@ -11,11 +11,14 @@
 
 namespace corvalite::testing {
 
+/// Frees a model loaded by a test.
 struct ModelFree {
     void operator()(llama_model* m) const { llama_model_free(m); }
 };
+/// A loaded model, freed with its owner.
 using ModelPtr = std::unique_ptr<llama_model, ModelFree>;
 
+/// A log callback that drops every line.
 inline void quiet_llama_log(ggml_log_level, const char*, void*) {}
 
 /// Starts the library's backend once for the process, with its log lines discarded.

@@ -115,8 +115,10 @@ build_library() {
   touch "$prefix/.complete"
 }
 
+# llama-bench comes from the library's own build folder: turning the tools on adds
+# targets without changing how ggml and llama are compiled, so nothing is rebuilt.
 build_bench_tool() {
-  local src="$work/src" build="$work/build-bench"
+  local src="$work/src" build="$work/build"
   [[ -x "$prefix/bin/llama-bench" ]] && return 0
   log "building llama-bench"
   cmake -S "$src" -B "$build" -G Ninja "${LLAMA_FLAGS[@]}" -DLLAMA_BUILD_COMMON=ON -DLLAMA_BUILD_TOOLS=ON >&2

@@ -19,24 +19,27 @@ struct Overloaded : F... {
 template <class... F>
 Overloaded(F...) -> Overloaded<F...>;
 
-int not_available(const char* command) {
-    console::print_command_failure(std::string("The ") + command + " command is not available in this build yet.");
+// Commands whose workflows this build does not have yet end with one clear line.
+int not_available(const std::string& what) {
+    console::print_command_failure(what + " is not available in this build yet.");
     return 1;
 }
+
+int command_not_available(const char* command) { return not_available(std::string("The ") + command + " command"); }
 
 }  // namespace
 
 int dispatch(const cli::Cli& cli) {
-    if (!cli.command) return not_available("benchmark");
+    if (!cli.command) return not_available("The canonical benchmark");
     return std::visit(Overloaded{
-                          [](const cli::Run&) { return not_available("run"); },
+                          [](const cli::Run&) { return command_not_available("run"); },
                           [](const cli::Detect& d) { return run_detect_command(d); },
                           [](const cli::Check& c) { return run_check_command(c); },
-                          [](const cli::Fit&) { return not_available("fit"); },
-                          [](const cli::Benchmark&) { return not_available("benchmark"); },
-                          [](const cli::ContextSweep&) { return not_available("context-sweep"); },
+                          [](const cli::Fit&) { return command_not_available("fit"); },
+                          [](const cli::Benchmark&) { return command_not_available("benchmark"); },
+                          [](const cli::ContextSweep&) { return command_not_available("context-sweep"); },
                           [](const cli::Report& r) { return run_report_command(r); },
-                          [](const cli::Submit&) { return not_available("submit"); },
+                          [](const cli::Submit&) { return command_not_available("submit"); },
                           [](const cli::Models& m) { return run_models_command(m); },
                           [](const cli::VerifyRelease& v) { return release_verify::run_verify_release_command(v); },
                       },

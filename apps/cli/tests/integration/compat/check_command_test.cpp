@@ -10,18 +10,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/expected_output.hpp"
 #include "support/fake_nvml_env.hpp"
+#include "support/fixture_host.hpp"
 #include "support/process.hpp"
 #include "support/temp_dir.hpp"
 
 namespace corvalite::testing {
 namespace {
 
-const std::string kBanner =
-    "\n+--------------------------------------------------------------+\n"
-    "|                        CORVALITE CLI                         |\n"
-    "|              Hardware Detection for Local AI                 |\n"
-    "+--------------------------------------------------------------+\n\n";
 const std::string kRule = "══════════════════════════════════════════════════";
 const std::string kTableHead =
     "\nModel                          | Status | Tier | VRAM  | Est. Tok/s\n"
@@ -29,11 +26,9 @@ const std::string kTableHead =
 
 ProcessResult check_on(const std::string& host, const std::vector<std::string>& args,
                        std::map<std::string, std::optional<std::string>> env = {}) {
-    env.emplace("CORVALITE_HOST_ROOT", fixture("hosts/" + host).string());
-    for (auto& [name, value] : fake_nvml_env(kDesktopNvmlDevices)) env.emplace(name, value);
     std::vector<std::string> words = {"check"};
     words.insert(words.end(), args.begin(), args.end());
-    return run_corvalite(words, env);
+    return run_on_host(host, words, std::move(env));
 }
 
 std::string preamble(const std::string& query_label) {

@@ -2,16 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "support/expected_output.hpp"
 #include "support/process.hpp"
 
 namespace corvalite::testing {
 namespace {
-
-const std::string kBanner =
-    "\n+--------------------------------------------------------------+\n"
-    "|                        CORVALITE CLI                         |\n"
-    "|              Hardware Detection for Local AI                 |\n"
-    "+--------------------------------------------------------------+\n\n";
 
 // The names of the listed entries, from their bullet lines.
 std::vector<std::string> listed_names(const std::string& out) {

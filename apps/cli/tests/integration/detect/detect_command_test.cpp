@@ -11,33 +11,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/expected_output.hpp"
 #include "support/fake_nvml_env.hpp"
+#include "support/fixture_host.hpp"
 #include "support/process.hpp"
 #include "support/temp_dir.hpp"
 
 namespace corvalite::testing {
 namespace {
 
-const std::string kBanner =
-    "\n+--------------------------------------------------------------+\n"
-    "|                        CORVALITE CLI                         |\n"
-    "|              Hardware Detection for Local AI                 |\n"
-    "+--------------------------------------------------------------+\n\n";
 const std::string kDetectStep = "[STEP] Detecting hardware...\n";
 const std::string kReportStep = "[STEP] Generating report...\n";
-
-std::string host(const std::string& name) { return fixture("hosts/" + name).string(); }
-
-// A fixed locale and time zone; the host comes from a fixture root, and NVIDIA's library is
-// the stand-in that reports the desktop's RTX 4090, unless `env` says otherwise.
-ProcessResult run_on(const std::string& host_name, const std::vector<std::string>& args,
-                     std::map<std::string, std::optional<std::string>> env = {}, const std::string& cwd = {}) {
-    env.emplace("CORVALITE_HOST_ROOT", host(host_name));
-    env.emplace("LANG", "en_US.UTF-8");
-    env.emplace("TZ", "UTC0");
-    for (auto& [name, value] : fake_nvml_env(kDesktopNvmlDevices)) env.emplace(name, value);
-    return run_corvalite(args, env, {}, cwd);
-}
 
 std::string current_user() {
     passwd pw{}, *found = nullptr;
@@ -71,7 +55,7 @@ bool wait_for_file(const std::filesystem::path& path) {
 }
 
 TEST(DetectCommand, JsonIsTheWholeRecordAfterBannerAndStep) {
-    const auto r = run_on("desktop-rtx4090", {"detect", "--format", "json"});
+    const auto r = run_on_host("desktop-rtx4090", {"detect", "--format", "json"});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(r.err, "");
     const std::string json = after_step(r);
@@ -86,7 +70,7 @@ TEST(DetectCommand, JsonIsTheWholeRecordAfterBannerAndStep) {
 }
 
 TEST(DetectCommand, TimestampCarriesTheLocalOffset) {
-    const auto r = run_on("no-gpu", {"detect", "--format", "json"}, {{"TZ", "XYZ5:30"}});
+    const auto r = run_on_host("no-gpu", {"detect", "--format", "json"}, {{"TZ", "XYZ5:30"}});
     ASSERT_EQ(r.exit_code, 0);
     const auto parsed = nlohmann::json::parse(after_step(r));
     const std::string ts = parsed["timestamp"];
@@ -94,7 +78,7 @@ TEST(DetectCommand, TimestampCarriesTheLocalOffset) {
 }
 
 TEST(DetectCommand, NoGpuHostJsonAndLocaleFallback) {
-    const auto r = run_on("no-gpu", {"detect", "--format", "json"}, {{"LANG", std::nullopt}});
+    const auto r = run_on_host("no-gpu", {"detect", "--format", "json"}, {{"LANG", std::nullopt}});
     ASSERT_EQ(r.exit_code, 0);
     std::string expected = read_file(fixture("detect/no-gpu.json"));
     expected = std::regex_replace(expected, std::regex("<locale>"), "Unknown");
@@ -102,20 +86,20 @@ TEST(DetectCommand, NoGpuHostJsonAndLocaleFallback) {
 }
 
 TEST(DetectCommand, YamlPrintsTheSameJsonAndDetailedChangesOnlyPretty) {
-    const auto json = run_on("desktop-rtx4090", {"detect", "--format", "json"});
-    const auto yaml = run_on("desktop-rtx4090", {"detect", "--format", "yaml", "--detailed"});
+    const auto json = run_on_host("desktop-rtx4090", {"detect", "--format", "json"});
+    const auto yaml = run_on_host("desktop-rtx4090", {"detect", "--format", "yaml", "--detailed"});
     EXPECT_EQ(masked(yaml.out), masked(json.out));
-    const auto table = run_on("desktop-rtx4090", {"detect", "--format", "table"});
-    const auto table_detailed = run_on("desktop-rtx4090", {"detect", "--format", "table", "--detailed"});
+    const auto table = run_on_host("desktop-rtx4090", {"detect", "--format", "table"});
+    const auto table_detailed = run_on_host("desktop-rtx4090", {"detect", "--format", "table", "--detailed"});
     EXPECT_EQ(table.out, table_detailed.out);
 }
 
 TEST(DetectCommand, TableViews) {
-    const auto desktop = run_on("desktop-rtx4090", {"detect", "--format", "table"});
+    const auto desktop = run_on_host("desktop-rtx4090", {"detect", "--format", "table"});
     ASSERT_EQ(desktop.exit_code, 0);
     EXPECT_EQ(after_step(desktop), read_file(fixture("detect/desktop-rtx4090.table.txt")) + "\n");
 
-    const auto no_gpu = run_on("no-gpu", {"detect", "--format", "table"});
+    const auto no_gpu = run_on_host("no-gpu", {"detect", "--format", "table"});
     const std::string rule = [] {
         std::string s;
         for (int i = 0; i < 19; ++i) s += "─";
@@ -147,7 +131,7 @@ TEST(DetectCommand, TheRtx4090FollowsNvidiasLibrary) {
         {"a driver that is not loaded", fake_nvml_env(std::nullopt), "NVIDIA GeForce RTX 4090 [0.0 GB VRAM]"},
     };
     for (const auto& c : cases) {
-        const auto r = run_on("desktop-rtx4090", {"detect", "--format", "table"}, c.env);
+        const auto r = run_on_host("desktop-rtx4090", {"detect", "--format", "table"}, c.env);
         ASSERT_EQ(r.exit_code, 0) << c.label;
         const std::string rows = std::string("GPU 0              | ") + c.row +
                                  "\nGPU 1              | AMD Radeon RX 6950 XT [16.0 GB VRAM]\n\n";
@@ -157,7 +141,7 @@ TEST(DetectCommand, TheRtx4090FollowsNvidiasLibrary) {
 
 TEST(DetectCommand, WithoutNvidiasLibraryTheRtx4090HasNoMemoryFigure) {
     if (system_nvml_present()) GTEST_SKIP() << "this machine has NVIDIA's library";
-    const auto r = run_on("desktop-rtx4090", {"detect", "--format", "json"}, no_nvml_env());
+    const auto r = run_on_host("desktop-rtx4090", {"detect", "--format", "json"}, no_nvml_env());
     ASSERT_EQ(r.exit_code, 0) << r.err;
     const auto j = nlohmann::json::parse(after_step(r));
     EXPECT_EQ(j["gpus"][0]["name"], "NVIDIA GeForce RTX 4090");  // from pci.ids
@@ -171,23 +155,23 @@ TEST(DetectCommand, NvidiasLibraryIsAskedOnlyAboutNvidiaAdapters) {
     TempDir dir;
     const auto calls = dir.path() / "calls.txt";
     const auto env = fake_nvml_env(kDesktopNvmlDevices, calls);
-    ASSERT_EQ(run_on("desktop-rtx4090", {"detect"}, env).exit_code, 0);
+    ASSERT_EQ(run_on_host("desktop-rtx4090", {"detect"}, env).exit_code, 0);
     EXPECT_EQ(read_file(calls),
               "load\nnvmlInit_v2\nnvmlDeviceGetHandleByPciBusId_v2 0000:01:00.0\nnvmlDeviceGetName\n"
               "nvmlDeviceGetMemoryInfo\nnvmlShutdown\n");
 
     // A host whose only adapter is a Radeon never loads it.
     std::filesystem::remove(calls);
-    ASSERT_EQ(run_on("hostile-names", {"detect"}, env).exit_code, 0);
+    ASSERT_EQ(run_on_host("hostile-names", {"detect"}, env).exit_code, 0);
     EXPECT_FALSE(std::filesystem::exists(calls));
 }
 
 TEST(DetectCommand, PrettyWithAndWithoutDetails) {
-    const auto detailed = run_on("desktop-rtx4090", {"detect", "--detailed"});
+    const auto detailed = run_on_host("desktop-rtx4090", {"detect", "--detailed"});
     ASSERT_EQ(detailed.exit_code, 0);
     EXPECT_EQ(masked(after_step(detailed)), read_file(fixture("detect/desktop-rtx4090.detailed.txt")) + "\n");
 
-    const auto plain = run_on("desktop-rtx4090", {"detect"});
+    const auto plain = run_on_host("desktop-rtx4090", {"detect"});
     const std::string text = after_step(plain);
     for (const char* hidden : {"Cache:", "Features:", "Virtualization:", "Perf Score:", "Type:                DDR4",
                                "Speed:", "Channels:", "Compute:", "TDP:", "Performance:"})
@@ -195,18 +179,18 @@ TEST(DetectCommand, PrettyWithAndWithoutDetails) {
     EXPECT_NE(text.find("  CUDA Cores:          16384\n"), std::string::npos);
     EXPECT_NE(text.find("  Architecture:        Ada Lovelace\n"), std::string::npos);
 
-    const auto no_gpu = run_on("no-gpu", {"detect"});
+    const auto no_gpu = run_on_host("no-gpu", {"detect"});
     EXPECT_EQ(masked(after_step(no_gpu)), read_file(fixture("detect/no-gpu.pretty.txt")) + "\n");
 }
 
 TEST(DetectCommand, ColourFollowsTheDecisionOnBothOutputAndSavedFile) {
     TempDir dir;
-    const auto plain = run_on("no-gpu", {"detect", "--format", "table", "--output", "t.txt"}, {}, dir.path());
+    const auto plain = run_on_host("no-gpu", {"detect", "--format", "table", "--output", "t.txt"}, {}, dir.path());
     EXPECT_EQ(plain.out.find('\x1b'), std::string::npos);
     EXPECT_EQ(read_file(dir.path() / "t.txt").rfind("\nComponent          | Value\n─", 0), 0u);
 
-    const auto forced = run_on("no-gpu", {"detect", "--format", "table", "--output", "t.txt"},
-                               {{"CLICOLOR_FORCE", "1"}}, dir.path());
+    const auto forced = run_on_host("no-gpu", {"detect", "--format", "table", "--output", "t.txt"},
+                                    {{"CLICOLOR_FORCE", "1"}}, dir.path());
     ASSERT_EQ(forced.exit_code, 0);
     EXPECT_EQ(read_file(dir.path() / "t.txt").rfind("\x1b[1m\nComponent          | Value\n\x1b[0m─", 0), 0u);
     EXPECT_NE(forced.out.find("\x1b[32m[OK]\x1b[0m \x1b[32mSaved to t.txt\x1b[0m"), std::string::npos);
@@ -215,7 +199,7 @@ TEST(DetectCommand, ColourFollowsTheDecisionOnBothOutputAndSavedFile) {
 TEST(DetectCommand, OutputSavesExactlyThePrintedText) {
     TempDir dir;
     const auto path = dir.path() / "record.json";
-    const auto r = run_on("desktop-rtx4090", {"detect", "--format", "json", "--output", path.string()});
+    const auto r = run_on_host("desktop-rtx4090", {"detect", "--format", "json", "--output", path.string()});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     const std::string saved = read_file(path);
     const std::string printed = after_step(r);
@@ -225,7 +209,7 @@ TEST(DetectCommand, OutputSavesExactlyThePrintedText) {
 
 TEST(DetectCommand, AnOutputThatCannotBeWrittenFailsAndKeepsWhatWasThere) {
     TempDir dir;
-    const auto r = run_on("no-gpu", {"detect", "--output", (dir.path() / "missing" / "x.txt").string()});
+    const auto r = run_on_host("no-gpu", {"detect", "--output", (dir.path() / "missing" / "x.txt").string()});
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_NE(r.out.find("SYSTEM"), std::string::npos);  // the record is printed first
     EXPECT_EQ(r.out.find("Saved to"), std::string::npos);
@@ -233,7 +217,7 @@ TEST(DetectCommand, AnOutputThatCannotBeWrittenFailsAndKeepsWhatWasThere) {
 
     // A folder at the path: the write fails and the folder and its content stay.
     dir.write("taken/keep.txt", "kept");
-    const auto taken = run_on("no-gpu", {"detect", "--output", (dir.path() / "taken").string()});
+    const auto taken = run_on_host("no-gpu", {"detect", "--output", (dir.path() / "taken").string()});
     EXPECT_EQ(taken.exit_code, 1);
     EXPECT_EQ(read_file(dir.path() / "taken" / "keep.txt"), "kept");
     std::size_t entries = 0;
@@ -278,21 +262,22 @@ TEST(ReportCommand, WritesEachFormatUnderItsName) {
     TempDir dir;
     const std::string cwd = dir.path().string();
     // The footer shows the results site of the default service address.
-    const auto html = run_on("desktop-rtx4090", {"report"}, {{"CORVALITE_BACKUP_API_BASE_URL", std::nullopt}}, cwd);
+    const auto html =
+        run_on_host("desktop-rtx4090", {"report"}, {{"CORVALITE_BACKUP_API_BASE_URL", std::nullopt}}, cwd);
     ASSERT_EQ(html.exit_code, 0) << html.err;
     EXPECT_EQ(after_step(html, kReportStep), "\n[OK] Report saved to: corvalite-report.html\n");
     EXPECT_EQ(masked(read_file(dir.path() / "corvalite-report.html")),
               read_file(fixture("detect/desktop-rtx4090.html")));
 
-    const auto pdf = run_on("desktop-rtx4090", {"report", "--format", "pdf", "--output", "p"}, {}, cwd);
+    const auto pdf = run_on_host("desktop-rtx4090", {"report", "--format", "pdf", "--output", "p"}, {}, cwd);
     ASSERT_EQ(pdf.exit_code, 0);
     EXPECT_EQ(read_file(dir.path() / "p.html").substr(0, 15), "<!DOCTYPE html>");
 
-    const auto md = run_on("desktop-rtx4090", {"report", "--format", "markdown", "--output", "out.md"}, {}, cwd);
+    const auto md = run_on_host("desktop-rtx4090", {"report", "--format", "markdown", "--output", "out.md"}, {}, cwd);
     ASSERT_EQ(md.exit_code, 0);
     EXPECT_EQ(masked(read_file(dir.path() / "out.md.md")), read_file(fixture("detect/desktop-rtx4090.md")));
 
-    const auto json = run_on("no-gpu", {"report", "--format", "json", "--output", "r"}, {}, cwd);
+    const auto json = run_on_host("no-gpu", {"report", "--format", "json", "--output", "r"}, {}, cwd);
     ASSERT_EQ(json.exit_code, 0);
     std::string expected = read_file(fixture("detect/no-gpu.json"));
     EXPECT_EQ(masked(read_file(dir.path() / "r.json")), std::regex_replace(expected, std::regex("<locale>"),
@@ -301,7 +286,7 @@ TEST(ReportCommand, WritesEachFormatUnderItsName) {
 
 TEST(ReportCommand, AFileThatCannotBeWrittenEndsWithCodeOne) {
     TempDir dir;
-    const auto r = run_on("no-gpu", {"report", "--output", (dir.path() / "no" / "such").string()});
+    const auto r = run_on_host("no-gpu", {"report", "--output", (dir.path() / "no" / "such").string()});
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.err, "[ERR] Failed to generate report: No such file or directory\n");
     EXPECT_EQ(r.out.find("Report saved"), std::string::npos);
@@ -310,7 +295,7 @@ TEST(ReportCommand, AFileThatCannotBeWrittenEndsWithCodeOne) {
 TEST(ReportCommand, HostileNamesAreEscapedOrReplaced) {
     TempDir dir;
     const std::string cwd = dir.path().string();
-    ASSERT_EQ(run_on("hostile-names", {"report"}, {}, cwd).exit_code, 0);
+    ASSERT_EQ(run_on_host("hostile-names", {"report"}, {}, cwd).exit_code, 0);
     const std::string html = read_file(dir.path() / "corvalite-report.html");
     EXPECT_EQ(html.find("<script>"), std::string::npos);
     EXPECT_EQ(html.find("<img"), std::string::npos);
@@ -324,15 +309,15 @@ TEST(ReportCommand, HostileNamesAreEscapedOrReplaced) {
     EXPECT_NE(html.find("<td>Hostname</td><td>host&lt;b&gt;&amp;amp;</td>"), std::string::npos);
     EXPECT_NE(html.find("<td>Vendor</td><td>Genuine&lt;i&gt;</td>"), std::string::npos);
 
-    ASSERT_EQ(run_on("hostile-names", {"report", "--format", "markdown"}, {}, cwd).exit_code, 0);
+    ASSERT_EQ(run_on_host("hostile-names", {"report", "--format", "markdown"}, {}, cwd).exit_code, 0);
     const std::string md = read_file(dir.path() / "corvalite-report.md");
     EXPECT_EQ(md.find("<script>"), std::string::npos);
     EXPECT_NE(md.find("### GPU 0: (Primary) AMD &lt;img src=x onerror=alert(1)&gt; &amp; 'Co' \"GPU\"\n"),
               std::string::npos);
 
-    const auto pretty = run_on("hostile-names", {"detect"}, {{"CLICOLOR", "0"}});
+    const auto pretty = run_on_host("hostile-names", {"detect"}, {{"CLICOLOR", "0"}});
     EXPECT_EQ(pretty.out.find('\x1b'), std::string::npos);  // no terminal escape from a name
-    const auto json = run_on("hostile-names", {"detect", "--format", "json"});
+    const auto json = run_on_host("hostile-names", {"detect", "--format", "json"});
     const auto j = nlohmann::json::parse(after_step(json));
     EXPECT_EQ(j["storage"][0]["model"], "Disk \xEF\xBF\xBD|ssd <x>");
     EXPECT_EQ(j["storage"][0]["storage_type"], "Ssd");
@@ -352,7 +337,7 @@ protected:
     ProcessResult report(const std::vector<std::string>& args) {
         std::vector<std::string> all = {"report"};
         all.insert(all.end(), args.begin(), args.end());
-        return run_on("no-gpu", all, {{"PATH", bin_.path().string() + ":/usr/bin:/bin"}}, work_.path().string());
+        return run_on_host("no-gpu", all, {{"PATH", bin_.path().string() + ":/usr/bin:/bin"}}, work_.path().string());
     }
     std::filesystem::path opened() const { return bin_.path() / "opened.txt"; }
 
@@ -380,7 +365,8 @@ TEST_F(ReportOpen, WithoutOpenNothingIsStartedAndAMissingOpenerIsIgnored) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_FALSE(std::filesystem::exists(opened()));
 
-    const auto r = run_on("no-gpu", {"report", "--open"}, {{"PATH", work_.path().string()}}, work_.path().string());
+    const auto r =
+        run_on_host("no-gpu", {"report", "--open"}, {{"PATH", work_.path().string()}}, work_.path().string());
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(r.err, "");
 }

@@ -1,0 +1,17 @@
+#include "support/fixture_host.hpp"
+
+#include "support/fake_nvml_env.hpp"
+#include "support/temp_dir.hpp"
+
+namespace corvalite::testing {
+
+ProcessResult run_on_host(const std::string& host, const std::vector<std::string>& args,
+                          std::map<std::string, std::optional<std::string>> env, const std::string& cwd) {
+    env.emplace("CORVALITE_HOST_ROOT", fixture("hosts/" + host).string());
+    env.emplace("LANG", "en_US.UTF-8");
+    env.emplace("TZ", "UTC0");
+    for (auto& [name, value] : fake_nvml_env(kDesktopNvmlDevices)) env.emplace(name, value);
+    return run_corvalite(args, std::move(env), {}, cwd);
+}
+
+}  // namespace corvalite::testing

@@ -1,0 +1,19 @@
+#pragma once
+// Runs the program on one of the fixture hosts (apps/cli/tests/fixtures/hosts/).
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/process.hpp"
+
+namespace corvalite::testing {
+
+/// Runs corvalite on the named fixture host with a fixed locale (en_US.UTF-8) and time
+/// zone (UTC), NVIDIA's library being the stand-in that reports the desktop's RTX 4090;
+/// entries of `env` win over these.
+ProcessResult run_on_host(const std::string& host, const std::vector<std::string>& args,
+                          std::map<std::string, std::optional<std::string>> env = {}, const std::string& cwd = {});
+
+}  // namespace corvalite::testing

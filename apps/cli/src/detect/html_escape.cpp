@@ -2,7 +2,8 @@
 
 namespace corvalite {
 
-std::string html_escape(std::string_view text) {
+std::string html_escape(std::string_view text, Quotes quotes) {
+    const bool escape_quotes = quotes == Quotes::escape;
     std::string out;
     out.reserve(text.size());
     for (char c : text) {
@@ -10,8 +11,8 @@ std::string html_escape(std::string_view text) {
             case '&': out += "&amp;"; break;
             case '<': out += "&lt;"; break;
             case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
+            case '"': out += escape_quotes ? "&quot;" : "\""; break;
+            case '\'': out += escape_quotes ? "&#39;" : "'"; break;
             default: out += c;
         }
     }

@@ -50,19 +50,7 @@ std::string gpu_block(const GpuInfo& g) {
 }
 
 // Markdown has no escaping of its own for markup; references keep names inert.
-std::string md(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
+std::string md(std::string_view text) { return html_escape(text, Quotes::keep); }
 
 std::string join(const std::vector<std::string>& items, std::string_view sep) {
     std::string out;

@@ -61,6 +61,7 @@ TEST(HtmlReport, EveryRecordTextIsEscapedIncludingFeatureTagsAndGpuFields) {
     EXPECT_TRUE(has(html, "<td>&#39;&quot;</td>"));
     EXPECT_TRUE(has(html, "<p>&lt;site&gt;</p>"));
     EXPECT_EQ(html_escape("a&b<c>d\"e'f"), "a&amp;b&lt;c&gt;d&quot;e&#39;f");
+    EXPECT_EQ(html_escape("a&b<c>d\"e'f", Quotes::keep), "a&amp;b&lt;c&gt;d\"e'f");
 }
 
 TEST(MarkdownReport, EmptyListsNotesAndLeftOutLines) {

@@ -10,6 +10,7 @@
 #include "benchmark/fixed_decimal.hpp"
 #include "benchmark/run_flags.hpp"
 #include "benchmark/stability_probe_artifact.hpp"
+#include "common/join.hpp"
 #include "common/pretty_json.hpp"
 #include "main/console/lines.hpp"
 
@@ -28,15 +29,6 @@ constexpr std::uint64_t kProbeReserveCap = 64;
 std::string d2(double v) { return fixed_decimal(v, 2); }
 
 console::Styled blue_info() { return styled("[INFO]").blue(); }
-
-std::string join(const std::vector<std::string>& parts, std::string_view separator) {
-    std::string out;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (i > 0) out += separator;
-        out += parts[i];
-    }
-    return out;
-}
 
 bool has_flag(const CanonicalRunResult& r, std::string_view flag) {
     return std::find(r.run_flags.begin(), r.run_flags.end(), flag) != r.run_flags.end();

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "benchmark/fixed_decimal.hpp"
+#include "common/join.hpp"
 
 namespace corvalite::benchmark {
 namespace {
@@ -25,17 +26,6 @@ std::string failed_metric_text(std::string_view metric, double range, double ran
                                double cv_limit) {
     return fmt::format("{} range {}% > {}% and cv {}% > {}%", metric, fixed_decimal(range, 2),
                        fixed_decimal(range_limit, 1), fixed_decimal(cv, 2), fixed_decimal(cv_limit, 1));
-}
-
-std::string join(const std::vector<std::string>& parts, std::string_view separator) {
-    std::string out;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (i > 0) {
-            out += separator;
-        }
-        out += parts[i];
-    }
-    return out;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "common/join.hpp"
 #include "detect/hardware_names.hpp"
 #include "detect/html_escape.hpp"
 #include "detect/html_templates.hpp"
@@ -51,15 +52,6 @@ std::string gpu_block(const GpuInfo& g) {
 
 // Markdown has no escaping of its own for markup; references keep names inert.
 std::string md(std::string_view text) { return html_escape(text, Quotes::keep); }
-
-std::string join(const std::vector<std::string>& items, std::string_view sep) {
-    std::string out;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (i) out += sep;
-        out += items[i];
-    }
-    return out;
-}
 
 }  // namespace
 

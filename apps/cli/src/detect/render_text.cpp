@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "common/join.hpp"
 #include "detect/hardware_names.hpp"
 #include "detect/number_text.hpp"
 #include "main/console/lines.hpp"
@@ -11,15 +12,6 @@ namespace {
 
 using console::label_row;
 using console::styled;
-
-std::string join(const std::vector<std::string>& items, std::string_view sep) {
-    std::string out;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (i) out += sep;
-        out += items[i];
-    }
-    return out;
-}
 
 // Section headers after the first: a plain line feed, then the bold underlined title.
 std::string header(std::string_view title) {

@@ -2,19 +2,11 @@
 
 #include <fmt/format.h>
 
+#include "common/join.hpp"
 #include "main/cli_help.hpp"
 
 namespace corvalite::cli {
 namespace {
-
-std::string join(const std::vector<std::string>& items, std::string_view separator) {
-    std::string out;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (i > 0) out += separator;
-        out += items[i];
-    }
-    return out;
-}
 
 std::string quoted_list(const std::vector<std::string>& items) {
     std::vector<std::string> quoted;

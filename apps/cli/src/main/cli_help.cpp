@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "common/join.hpp"
 #include "common/utf8.hpp"
 
 namespace corvalite::cli {
@@ -16,15 +17,6 @@ constexpr std::size_t kGap = 2;  // spaces between the widest name and its help 
 std::size_t width(std::string_view text) { return utf8_code_points(text); }
 
 std::string spaces(std::size_t n) { return std::string(n, ' '); }
-
-std::string join(const std::vector<std::string>& items, std::string_view separator) {
-    std::string out;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (i > 0) out += separator;
-        out += items[i];
-    }
-    return out;
-}
 
 bool is_listed_option(const ArgDef& arg) { return !arg.positional && !arg.hidden; }
 bool is_listed_positional(const ArgDef& arg) { return arg.positional && !arg.hidden; }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/overloaded.hpp"
 #include "main/check_command.hpp"
 #include "main/console/lines.hpp"
 #include "main/detect_command.hpp"
@@ -11,13 +12,6 @@
 
 namespace corvalite {
 namespace {
-
-template <class... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
 
 // Commands whose workflows this build does not have yet end with one clear line.
 int not_available(const std::string& what) {

@@ -6,15 +6,10 @@
 #include <cmath>
 #include <limits>
 
+#include "common/overloaded.hpp"
+
 namespace corvalite::cli {
 namespace {
-
-template <class... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
 
 template <class T>
 std::string opt(const std::optional<T>& v) {

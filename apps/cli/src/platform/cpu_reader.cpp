@@ -3,6 +3,8 @@
 #include <set>
 #include <utility>
 
+#include "platform/proc_fields.hpp"
+
 namespace corvalite::platform {
 namespace {
 
@@ -39,16 +41,9 @@ std::optional<unsigned long long> parse_unsigned(std::string_view s) {
 
 std::vector<CpuEntry> parse_cpuinfo(std::string_view text) {
     std::vector<CpuEntry> entries;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
-        const std::string_view line = text.substr(pos, end - pos);
-        pos = end + 1;
-        const std::size_t colon = line.find(':');
-        if (colon == std::string_view::npos) continue;
-        const std::string_view key = trim_ascii(line.substr(0, colon));
-        const std::string_view value = trim_ascii(line.substr(colon + 1));
+    for (const ProcField& field : proc_fields(text)) {
+        const std::string_view key = trim_ascii(field.key);
+        const std::string_view value = trim_ascii(field.value);
         // Every logical processor opens with its "processor" line; keys before the
         // first one (none on x86) belong to no processor.
         if (key == "processor") {

@@ -1,5 +1,7 @@
 #include "platform/memory_reader.hpp"
 
+#include "platform/proc_fields.hpp"
+
 namespace corvalite::platform {
 namespace {
 
@@ -21,17 +23,9 @@ std::optional<std::uint64_t> parse_kib(std::string_view value) {
 
 MemoryFacts parse_meminfo(std::string_view text) {
     MemoryFacts facts;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
-        const std::string_view line = text.substr(pos, end - pos);
-        pos = end + 1;
-        const std::size_t colon = line.find(':');
-        if (colon == std::string_view::npos) continue;
-        const std::string_view key = line.substr(0, colon);
-        if (key == "MemTotal") facts.total_bytes = parse_kib(line.substr(colon + 1));
-        else if (key == "MemAvailable") facts.available_bytes = parse_kib(line.substr(colon + 1));
+    for (const ProcField& field : proc_fields(text)) {
+        if (field.key == "MemTotal") facts.total_bytes = parse_kib(field.value);
+        else if (field.key == "MemAvailable") facts.available_bytes = parse_kib(field.value);
     }
     return facts;
 }

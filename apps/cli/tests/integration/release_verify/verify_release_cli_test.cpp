@@ -10,6 +10,7 @@
 #include "common/sha256.hpp"
 #include "support/process.hpp"
 #include "support/temp_dir.hpp"
+#include "support/utf16_text.hpp"
 
 namespace corvalite {
 namespace {
@@ -17,6 +18,7 @@ namespace {
 using testing::fixture;
 using testing::run_corvalite;
 using testing::TempDir;
+using testing::utf16;
 
 const std::string kStep = "[STEP] Verifying release provenance...\n";
 const std::string kDone = "\nRelease verification completed successfully.\n";
@@ -26,16 +28,6 @@ const std::string kSourceDigest = "9c1e1a1eb8a217bbbadbc70ef60097649b42ea4c7926d
 std::string after_banner(const std::string& out) {
     const auto pos = out.find("[STEP]");
     return pos == std::string::npos ? "<no step line>" : out.substr(pos);
-}
-
-std::string utf16(std::string_view ascii, bool big_endian) {
-    std::string out = big_endian ? std::string("\xFE\xFF") : std::string("\xFF\xFE");
-    for (const char c : ascii) {
-        if (big_endian) out += '\0';
-        out += c;
-        if (!big_endian) out += '\0';
-    }
-    return out;
 }
 
 TEST(VerifyReleaseCli, NoModePrintsTheStepThenFailsWithCode3) {

@@ -4,25 +4,16 @@
 #include <gtest/gtest.h>
 
 #include "support/temp_dir.hpp"
+#include "support/utf16_text.hpp"
 
 namespace corvalite::release_verify {
 namespace {
 
 using testing::TempDir;
+using testing::utf16;
 
 const std::string kDigest = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
 const std::string kUpper = "BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD";
-
-// UTF-16 with a byte-order mark, for ASCII text.
-std::string utf16(std::string_view ascii, bool big_endian) {
-    std::string out = big_endian ? std::string("\xFE\xFF") : std::string("\xFF\xFE");
-    for (const char c : ascii) {
-        if (big_endian) out += '\0';
-        out += c;
-        if (!big_endian) out += '\0';
-    }
-    return out;
-}
 
 TEST(FirstToken, SplitsOnUnicodeWhiteSpace) {
     EXPECT_EQ(first_token("abc  app.exe\n"), "abc");

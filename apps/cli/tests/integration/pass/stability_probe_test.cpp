@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "pass_fixture.hpp"
+#include "support/probe_artifact_expectations.hpp"
 #include "support/process.hpp"
 
 namespace corvalite::testing {
@@ -29,14 +30,6 @@ protected:
         PassTest::TearDown();
     }
 
-    std::vector<std::filesystem::path> artifacts() const {
-        std::vector<std::filesystem::path> files;
-        const auto folder = artifact_base_ / "tests" / "fixtures" / "stability";
-        if (!std::filesystem::exists(folder)) return files;
-        for (const auto& e : std::filesystem::directory_iterator(folder)) files.push_back(e.path());
-        return files;
-    }
-
     std::filesystem::path artifact_base_;
 };
 
@@ -51,7 +44,7 @@ TEST_F(StabilityProbeRun, ACountOfZeroRunsTwoPassesWritesTheArtifactAndExits) {
     spec.env["GGML_VK_VISIBLE_DEVICES"] = "";
     const ProcessResult run = run_process(spec);  // empty standard input: the Enter pause returns at once
 
-    const auto files = artifacts();
+    const auto files = probe_artifacts(artifact_base_);
     ASSERT_EQ(files.size(), 1u) << run.out << run.err;
     const std::string text = read_file(files[0]);
     ASSERT_FALSE(text.empty());
@@ -60,8 +53,7 @@ TEST_F(StabilityProbeRun, ACountOfZeroRunsTwoPassesWritesTheArtifactAndExits) {
     const std::string status = doc["evaluation"]["run_quality_status"];
     EXPECT_EQ(run.exit_code, status == "stable" ? 0 : 2) << run.err;
     EXPECT_EQ(run.err, "");
-    EXPECT_TRUE(std::regex_match(files[0].filename().string(),
-                                 std::regex(R"(stability-probe-\d{4}-\d\d-\d\dT\d\d-\d\d-\d\dZ\.json)")));
+    EXPECT_TRUE(std::regex_match(files[0].filename().string(), std::regex(kProbeFileNamePattern)));
 
     // The output: two probe passes, the summary, the artifact line, then the pause.
     EXPECT_NE(run.out.find("  [INFO] Stability probe mode: running 2 repeated canonical passes (no submit)...\n"
@@ -87,14 +79,8 @@ TEST_F(StabilityProbeRun, ACountOfZeroRunsTwoPassesWritesTheArtifactAndExits) {
     EXPECT_EQ(run.out.find("RESULT "), std::string::npos);  // the probe never returns to the caller
 
     // The document: declared order, the representative pass's identity, both timings, the verdict.
-    std::vector<std::string> keys;
-    for (const auto& [key, value] : doc.items()) keys.push_back(key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"recorded_at_utc", "benchmark_profile_id", "methodology_version",
-                                              "decode_target_tokens", "probe_runs", "backend_kind", "n_gpu_layers",
-                                              "execution_profile", "gpu_physical_detected", "gpu_acceleration_active",
-                                              "run_flags", "pass_timings", "evaluation"}));
-    EXPECT_TRUE(std::regex_match(doc["recorded_at_utc"].get<std::string>(),
-                                 std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(\.\d{3}|\.\d{6}|\.\d{9})?\+00:00)")));
+    EXPECT_EQ(member_names(doc), kProbeDocumentMembers);
+    EXPECT_TRUE(std::regex_match(doc["recorded_at_utc"].get<std::string>(), std::regex(kRecordedAtPattern)));
     EXPECT_EQ(doc["benchmark_profile_id"], "canonical_v1_1_tinyllama_q4km");
     EXPECT_EQ(doc["methodology_version"], "v1.1");
     EXPECT_EQ(doc["decode_target_tokens"], 256);
@@ -114,9 +100,7 @@ TEST_F(StabilityProbeRun, ACountOfZeroRunsTwoPassesWritesTheArtifactAndExits) {
         EXPECT_GT(t["total_time_s"].get<double>(), 0.0);
     }
     const auto& e = doc["evaluation"];
-    std::vector<std::string> evaluation_keys;
-    for (const auto& [key, value] : e.items()) evaluation_keys.push_back(key);
-    EXPECT_EQ(evaluation_keys,
+    EXPECT_EQ(member_names(e),
               (std::vector<std::string>{"decode_range_pct", "prefill_range_pct", "ttft_range_pct", "decode_cv_pct",
                                         "prefill_cv_pct", "ttft_cv_pct", "selected_pass_index", "run_quality_status",
                                         "run_quality_reason", "failed_metrics", "retry_guidance"}));

@@ -10,11 +10,17 @@
 
 #include "benchmark/canonical_profile.hpp"
 #include "benchmark/execution_profile.hpp"
+#include "support/probe_artifact_expectations.hpp"
 #include "support/temp_dir.hpp"
 
 namespace corvalite::benchmark {
 namespace {
 
+using corvalite::testing::kProbeDocumentMembers;
+using corvalite::testing::kProbeFileNamePattern;
+using corvalite::testing::kRecordedAtPattern;
+using corvalite::testing::member_names;
+using corvalite::testing::probe_artifacts;
 using corvalite::testing::read_file;
 using corvalite::testing::TempDir;
 using Flags = std::vector<std::string>;
@@ -183,13 +189,7 @@ TEST_F(PassLoop, StrictRunStopsAtTheFirstFailingPass) {
 
 class StabilityProbe : public PassLoop {
 protected:
-    std::vector<std::filesystem::path> artifacts() const {
-        std::vector<std::filesystem::path> files;
-        const auto folder = base_.path() / "tests" / "fixtures" / "stability";
-        if (!std::filesystem::exists(folder)) return files;
-        for (const auto& e : std::filesystem::directory_iterator(folder)) files.push_back(e.path());
-        return files;
-    }
+    std::vector<std::filesystem::path> artifacts() const { return probe_artifacts(base_.path()); }
     TempDir base_;
 };
 
@@ -206,9 +206,7 @@ TEST_F(StabilityProbe, ARequestForZeroRunsTwoPassesWithoutSweepAndWritesTheArtif
     const auto files = artifacts();
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(outcome->artifact, files[0]);
-    EXPECT_TRUE(std::regex_match(files[0].filename().string(),
-                                 std::regex(R"(stability-probe-\d{4}-\d\d-\d\dT\d\d-\d\d-\d\dZ\.json)")))
-        << files[0];
+    EXPECT_TRUE(std::regex_match(files[0].filename().string(), std::regex(kProbeFileNamePattern))) << files[0];
     EXPECT_EQ(out,
               "  [INFO] Stability probe mode: running 2 repeated canonical passes (no submit)...\n"
               "  [INFO] Probe pass 1/2...\n"
@@ -228,14 +226,8 @@ TEST_F(StabilityProbe, ARequestForZeroRunsTwoPassesWithoutSweepAndWritesTheArtif
     EXPECT_NE(text.back(), '\n');
     EXPECT_NE(text.find("\n      \"decode_tok_s\": 50.0,\n"), std::string::npos) << text;
     const auto doc = nlohmann::ordered_json::parse(text);
-    std::vector<std::string> keys;
-    for (const auto& [key, value] : doc.items()) keys.push_back(key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"recorded_at_utc", "benchmark_profile_id", "methodology_version",
-                                              "decode_target_tokens", "probe_runs", "backend_kind", "n_gpu_layers",
-                                              "execution_profile", "gpu_physical_detected", "gpu_acceleration_active",
-                                              "run_flags", "pass_timings", "evaluation"}));
-    EXPECT_TRUE(std::regex_match(doc["recorded_at_utc"].get<std::string>(),
-                                 std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(\.\d{3}|\.\d{6}|\.\d{9})?\+00:00)")));
+    EXPECT_EQ(member_names(doc), kProbeDocumentMembers);
+    EXPECT_TRUE(std::regex_match(doc["recorded_at_utc"].get<std::string>(), std::regex(kRecordedAtPattern)));
     EXPECT_EQ(doc["probe_runs"], 2);
     EXPECT_EQ(doc["decode_target_tokens"], 256);
     EXPECT_EQ(doc["run_flags"], (nlohmann::ordered_json{"no_gpu_offload", "context_sweep_skipped"}));

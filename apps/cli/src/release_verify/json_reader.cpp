@@ -638,41 +638,47 @@ JsonError JsonCursor::peek_invalid_type(std::string_view expected) {
     return fix_position(invalid_type(unexpected, expected));
 }
 
-JsonStatus SeqAccess::next_element(bool& has_element) {
-    has_element = false;
-    auto c = cursor_.parse_whitespace();
-    if (!c) return cursor_.peek_error(kEofWhileParsingList);
-    if (*c == ']') return std::nullopt;
-    if (*c == ',' && !first_) {
-        cursor_.eat_char();
-        c = cursor_.parse_whitespace();
-    } else if (first_) {
-        first_ = false;
+namespace {
+
+// Inside a list or an object: white space, the comma that every member but the first
+// needs, white space again; `start` gets the next member's first byte, or stays empty
+// at the closing byte, which is left for the caller.
+JsonStatus next_member_start(JsonCursor& cursor, bool& first, unsigned char close, const char* eof_error,
+                             const char* comma_or_end_error, std::optional<unsigned char>& start) {
+    start.reset();
+    auto c = cursor.parse_whitespace();
+    if (!c) return cursor.peek_error(eof_error);
+    if (*c == close) return std::nullopt;
+    if (*c == ',' && !first) {
+        cursor.eat_char();
+        c = cursor.parse_whitespace();
+    } else if (first) {
+        first = false;
     } else {
-        return cursor_.peek_error(kExpectedListCommaOrEnd);
+        return cursor.peek_error(comma_or_end_error);
     }
-    if (!c) return cursor_.peek_error(kEofWhileParsingValue);
-    if (*c == ']') return cursor_.peek_error(kTrailingComma);
-    has_element = true;
+    if (!c) return cursor.peek_error(kEofWhileParsingValue);
+    if (*c == close) return cursor.peek_error(kTrailingComma);
+    start = c;
     return std::nullopt;
+}
+
+}  // namespace
+
+JsonStatus SeqAccess::next_element(bool& has_element) {
+    std::optional<unsigned char> start;
+    JsonStatus status = next_member_start(cursor_, first_, ']', kEofWhileParsingList, kExpectedListCommaOrEnd, start);
+    has_element = start.has_value();
+    return status;
 }
 
 JsonStatus MapAccess::next_key(std::optional<std::string>& key) {
     key.reset();
-    auto c = cursor_.parse_whitespace();
-    if (!c) return cursor_.peek_error(kEofWhileParsingObject);
-    if (*c == '}') return std::nullopt;
-    if (*c == ',' && !first_) {
-        cursor_.eat_char();
-        c = cursor_.parse_whitespace();
-    } else if (first_) {
-        first_ = false;
-    } else {
-        return cursor_.peek_error(kExpectedObjectCommaOrEnd);
-    }
-    if (!c) return cursor_.peek_error(kEofWhileParsingValue);
-    if (*c == '}') return cursor_.peek_error(kTrailingComma);
-    if (*c != '"') return cursor_.peek_error(kKeyMustBeAString);
+    std::optional<unsigned char> start;
+    if (auto e = next_member_start(cursor_, first_, '}', kEofWhileParsingObject, kExpectedObjectCommaOrEnd, start))
+        return e;
+    if (!start) return std::nullopt;
+    if (*start != '"') return cursor_.peek_error(kKeyMustBeAString);
     cursor_.eat_char();
     std::string name;
     if (auto e = cursor_.parse_str(name)) return e;

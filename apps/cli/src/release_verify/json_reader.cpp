@@ -702,6 +702,7 @@ JsonStatus read_string(JsonCursor& cursor, std::string& out) {
 
 // The closing bracket or brace is read even when the contents failed: an error raised
 // without a place (a missing or duplicate key, a short array) is then placed after it.
+// Without `visit_map` only the array form is accepted.
 JsonStatus read_struct(JsonCursor& cursor, std::string_view expecting,
                        const std::function<JsonStatus(SeqAccess&)>& visit_seq,
                        const std::function<JsonStatus(MapAccess&)>& visit_map) {
@@ -714,7 +715,7 @@ JsonStatus read_struct(JsonCursor& cursor, std::string_view expecting,
         result = visit_seq(seq);
         JsonStatus closing = cursor.end_seq();
         if (!result) result = std::move(closing);
-    } else if (first == '{') {
+    } else if (first == '{' && visit_map) {
         cursor.eat_char();
         MapAccess map(cursor);
         result = visit_map(map);
@@ -728,20 +729,7 @@ JsonStatus read_struct(JsonCursor& cursor, std::string_view expecting,
 }
 
 JsonStatus read_list(JsonCursor& cursor, const std::function<JsonStatus(SeqAccess&)>& visit_seq) {
-    unsigned char first = 0;
-    if (auto e = cursor.peek_value(first)) return e;
-    JsonStatus result;
-    if (first == '[') {
-        cursor.eat_char();
-        SeqAccess seq(cursor);
-        result = visit_seq(seq);
-        JsonStatus closing = cursor.end_seq();
-        if (!result) result = std::move(closing);
-    } else {
-        result = cursor.peek_invalid_type("a sequence");
-    }
-    if (result) return cursor.fix_position(std::move(*result));
-    return std::nullopt;
+    return read_struct(cursor, "a sequence", visit_seq, nullptr);
 }
 
 std::string describe_string_value(std::string_view value) {

@@ -26,8 +26,17 @@ LLAMA_FLAGS=(
   -DLLAMA_OPENSSL=OFF
   -DLLAMA_CURL=OFF
 )
+# The library's AMX matrix kernels (compiled in by GGML_NATIVE on Xeons with AMX)
+# crash on the first prefill of a Q4_K model in this version. The benchmark must
+# run on every processor we support, so those kernels are never compiled: the
+# explicit -mno-amx-* flags win over what -march=native turns on, and the
+# AVX-512/AVX2 kernels take the work instead.
+if [[ "$(uname -m)" == "x86_64" ]]; then
+  NO_AMX="-mno-amx-tile -mno-amx-int8 -mno-amx-bf16"
+  LLAMA_FLAGS+=("-DCMAKE_C_FLAGS=$NO_AMX" "-DCMAKE_CXX_FLAGS=$NO_AMX")
+fi
 # Bump when the way the library is patched or built changes.
-RECIPE_REVISION=1
+RECIPE_REVISION=2
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git
@@ -112,7 +121,22 @@ build_library() {
   cmake --build "$build" -j "$(nproc)" >&2
   cmake --install "$build" >&2
   install -D -m 0644 "$src/models/ggml-vocab-llama-spm.gguf" "$prefix/models/ggml-vocab-llama-spm.gguf"
+  check_no_amx_kernels
   touch "$prefix/.complete"
+}
+
+# A CPU library that still carries the AMX buffer type would crash on Xeons with
+# AMX; refuse to mark such a build complete.
+check_no_amx_kernels() {
+  local lib
+  lib=$(find "$prefix" -name 'libggml-cpu.a' -print -quit)
+  [[ -n "$lib" ]] || { log "libggml-cpu.a not found under $prefix"; exit 1; }
+  local symbols
+  symbols=$(nm -C "$lib" 2>/dev/null) || { log "cannot list the symbols of $lib"; exit 1; }
+  if grep -q 'ggml_backend_amx' <<<"$symbols"; then
+    log "the CPU library was built with AMX kernels ($lib); they crash the benchmark, refusing this build"
+    exit 1
+  fi
 }
 
 # llama-bench comes from the library's own build folder: turning the tools on adds

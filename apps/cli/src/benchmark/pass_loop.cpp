@@ -12,7 +12,7 @@
 #include "benchmark/stability_probe_artifact.hpp"
 #include "common/join.hpp"
 #include "common/pretty_json.hpp"
-#include "main/console/lines.hpp"
+#include "console/lines.hpp"
 
 namespace corvalite::benchmark {
 namespace {

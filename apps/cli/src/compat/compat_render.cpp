@@ -6,8 +6,8 @@
 #include "common/utf8.hpp"
 #include "compat/compat_messages.hpp"
 #include "common/float32.hpp"
-#include "main/console/lines.hpp"
-#include "main/console/style.hpp"
+#include "console/lines.hpp"
+#include "console/style.hpp"
 
 namespace corvalite {
 namespace {

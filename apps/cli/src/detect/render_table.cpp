@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "detect/number_text.hpp"
-#include "main/console/style.hpp"
+#include "console/style.hpp"
 
 namespace corvalite {
 

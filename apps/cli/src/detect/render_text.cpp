@@ -5,7 +5,7 @@
 #include "common/join.hpp"
 #include "detect/hardware_names.hpp"
 #include "detect/number_text.hpp"
-#include "main/console/lines.hpp"
+#include "console/lines.hpp"
 
 namespace corvalite {
 namespace {

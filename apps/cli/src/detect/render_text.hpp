@@ -4,7 +4,7 @@
 #include <string>
 
 #include "detect/hardware_info.hpp"
-#include "main/console/style.hpp"
+#include "console/style.hpp"
 
 namespace corvalite {
 

@@ -6,7 +6,7 @@
 #include "compat/compat_render.hpp"
 #include "compat/compatibility.hpp"
 #include "detect/detect_hardware.hpp"
-#include "main/console/lines.hpp"
+#include "console/lines.hpp"
 
 namespace corvalite {
 

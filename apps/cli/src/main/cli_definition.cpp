@@ -2,11 +2,12 @@
 
 #include <utility>
 
+#include "common/version.hpp"
+
 namespace corvalite::cli {
 namespace {
 
 constexpr const char* kProgramName = "corvalite";
-constexpr const char* kVersion = "0.1.0";
 constexpr const char* kAbout = "Precise hardware detection for local AI model compatibility";
 
 template <class E>
@@ -122,7 +123,7 @@ CommandDef subcommand(std::string name, std::string group, std::string about, st
 CommandDef cli_command() {
     CommandDef top;
     top.name = kProgramName;
-    top.version = kVersion;
+    top.version = std::string(kVersion);
     top.about = kAbout;
     top.group = "Cli";
     top = cli_subcommands(std::move(top));

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "main/cli_definition.hpp"
-#include "main/console/lines.hpp"
+#include "console/lines.hpp"
 
 namespace corvalite::cli {
 namespace {

@@ -21,7 +21,7 @@ std::string usage_bin(std::string_view usage_name, const std::vector<std::string
 /// entries), ending with one line feed.
 std::string render_help(const CommandDef& root, const std::vector<std::string>& path, std::string_view usage_name);
 
-/// The version line: "corvalite 0.1.0" and a line feed.
+/// The version line: the program name, a blank, its version ("corvalite 0.1.0") and a line feed.
 std::string render_version(const CommandDef& root);
 
 }  // namespace corvalite::cli

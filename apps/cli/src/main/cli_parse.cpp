@@ -8,7 +8,7 @@
 #include "main/cli_fill.hpp"
 #include "main/cli_help.hpp"
 #include "main/cli_matcher.hpp"
-#include "main/console/lines.hpp"
+#include "console/lines.hpp"
 
 namespace corvalite::cli {
 namespace {

@@ -7,7 +7,7 @@
 #include "detect/hardware_json.hpp"
 #include "detect/render_table.hpp"
 #include "detect/render_text.hpp"
-#include "main/console/lines.hpp"
+#include "console/lines.hpp"
 
 namespace corvalite {
 

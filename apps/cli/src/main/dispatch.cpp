@@ -4,7 +4,7 @@
 
 #include "common/overloaded.hpp"
 #include "main/check_command.hpp"
-#include "main/console/lines.hpp"
+#include "console/lines.hpp"
 #include "main/detect_command.hpp"
 #include "main/models_command.hpp"
 #include "main/report_command.hpp"

@@ -1,7 +1,7 @@
 // corvalite: how well this computer runs local language models, measured.
 
 #include "main/cli_parse.hpp"
-#include "main/console/lines.hpp"
+#include "console/lines.hpp"
 #include "main/dispatch.hpp"
 
 int main(int argc, char** argv) {

@@ -3,7 +3,7 @@
 #include "compat/compat_render.hpp"
 #include "compat/model_catalog.hpp"
 #include "compat/model_filter.hpp"
-#include "main/console/lines.hpp"
+#include "console/lines.hpp"
 
 namespace corvalite {
 

@@ -8,7 +8,7 @@
 #include "detect/detect_hardware.hpp"
 #include "detect/hardware_json.hpp"
 #include "detect/render_report.hpp"
-#include "main/console/lines.hpp"
+#include "console/lines.hpp"
 #include "platform/open_in_default_app.hpp"
 
 namespace corvalite {

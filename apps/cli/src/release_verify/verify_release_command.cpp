@@ -1,6 +1,6 @@
 #include "release_verify/verify_release_command.hpp"
 
-#include "main/console/lines.hpp"
+#include "console/lines.hpp"
 #include "release_verify/verify_messages.hpp"
 #include "release_verify/verify_release.hpp"
 

@@ -27,7 +27,7 @@
 #include "benchmark/pass_scoring.hpp"
 #include "benchmark/run_flags.hpp"
 #include "common/utf8.hpp"
-#include "main/console/lines.hpp"
+#include "console/lines.hpp"
 
 namespace corvalite::inference {
 namespace {

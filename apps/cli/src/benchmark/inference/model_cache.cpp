@@ -8,7 +8,7 @@
 #include "benchmark/inference/model_cache_messages.hpp"
 #include "benchmark/inference/model_download.hpp"
 #include "benchmark/inference/model_hub.hpp"
-#include "main/console/lines.hpp"
+#include "console/lines.hpp"
 
 namespace corvalite::inference {
 namespace {

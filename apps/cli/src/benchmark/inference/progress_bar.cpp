@@ -7,8 +7,8 @@
 
 #include <fmt/format.h>
 
-#include "main/console/lines.hpp"
-#include "main/console/style.hpp"
+#include "console/lines.hpp"
+#include "console/style.hpp"
 
 namespace corvalite::inference {
 namespace {

@@ -10,7 +10,7 @@
 #include <fmt/format.h>
 
 #include "benchmark/inference/tokenize.hpp"
-#include "main/console/lines.hpp"
+#include "console/lines.hpp"
 
 namespace corvalite::inference {
 namespace {

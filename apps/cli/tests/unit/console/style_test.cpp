@@ -1,11 +1,11 @@
-#include "main/console/style.hpp"
+#include "console/style.hpp"
 
 #include <gtest/gtest.h>
 
 #include <map>
 
-#include "main/console/lines.hpp"
-#include "main/console/tags.hpp"
+#include "console/lines.hpp"
+#include "console/tags.hpp"
 
 namespace corvalite::console {
 namespace {

@@ -7,8 +7,8 @@
 #include <fmt/format.h>
 
 #include "common/error.hpp"
-#include "main/console/style.hpp"
-#include "main/console/tags.hpp"
+#include "console/style.hpp"
+#include "console/tags.hpp"
 
 namespace corvalite::console {
 

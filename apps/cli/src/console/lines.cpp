@@ -1,4 +1,4 @@
-#include "main/console/lines.hpp"
+#include "console/lines.hpp"
 
 #include <cstdio>
 #include <cstdlib>

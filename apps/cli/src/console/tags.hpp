@@ -1,7 +1,7 @@
 #pragma once
 // The shared console tags.
 
-#include "main/console/style.hpp"
+#include "console/style.hpp"
 
 namespace corvalite::console {
 

@@ -1,4 +1,4 @@
-#include "main/console/style.hpp"
+#include "console/style.hpp"
 
 #include <cstdlib>
 #include <mutex>

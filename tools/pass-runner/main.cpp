@@ -18,6 +18,8 @@
 #include "benchmark/canonical_profile.hpp"
 #include "benchmark/inference/canonical_passes.hpp"
 #include "benchmark/inference/model_cache_folder.hpp"
+#include "benchmark/run_records_json.hpp"
+#include "common/json_text.hpp"
 
 namespace {
 
@@ -79,32 +81,18 @@ bool parse(int argc, char** argv, Options& o) {
     return true;
 }
 
+// The run result's main fields, in this order.
 nlohmann::ordered_json summary(const CanonicalRunResult& r) {
-    nlohmann::ordered_json j;
-    j["execution_profile"] = r.execution_profile;
-    j["reason_code"] = r.reason_code;
-    j["gpu_physical_detected"] = r.gpu_physical_detected;
-    j["gpu_acceleration_active"] = r.gpu_acceleration_active;
-    j["backend_kind"] = r.backend_kind;
-    j["backend_label"] = r.backend_label;
-    j["device_name"] = r.device_name;
-    j["n_gpu_layers"] = r.n_gpu_layers;
-    j["run_class"] = r.run_class;
-    j["run_flags"] = r.run_flags;
-    j["model_sha256"] = r.model_sha256;
-    j["binary_sha256"] = r.binary_sha256;
-    j["score_decode_tok_s"] = r.score_decode_tok_s;
-    j["score_prefill_tok_s"] = r.score_prefill_tok_s;
-    j["score_ttft_ms_p50"] = r.score_ttft_ms_p50;
-    j["total_time_s"] = r.total_time_s;
-    j["total_tokens"] = r.total_tokens;
-    j["total_prompt_tokens"] = r.total_prompt_tokens;
+    const nlohmann::ordered_json run = r;
+    nlohmann::ordered_json j = corvalite::json_members(
+        run, {"execution_profile", "reason_code", "gpu_physical_detected", "gpu_acceleration_active", "backend_kind",
+              "backend_label", "device_name", "n_gpu_layers", "run_class", "run_flags", "model_sha256",
+              "binary_sha256", "score_decode_tok_s", "score_prefill_tok_s", "score_ttft_ms_p50", "total_time_s",
+              "total_tokens", "total_prompt_tokens"});
     j["prefill_tokens"] = nlohmann::ordered_json::array();
     for (const auto& s : r.decode_samples) j["prefill_tokens"].push_back(s.prefill_tokens);
-    j["strict_mode"] = r.strict_mode;
-    j["strict_pass_count"] = r.strict_pass_count;
-    j["strict_selected_pass"] = r.strict_selected_pass;
-    j["run_quality_status"] = r.run_quality_status;
+    j.update(corvalite::json_members(run, {"strict_mode", "strict_pass_count", "strict_selected_pass",
+                                           "run_quality_status"}));
     return j;
 }
 
@@ -134,6 +122,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "ERROR: %s\n", result.error().message().c_str());
         return 4;
     }
-    std::printf("RESULT %s\n", summary(*result).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+    std::printf("RESULT %s\n", corvalite::compact_json_text(summary(*result)).c_str());
     return 0;
 }

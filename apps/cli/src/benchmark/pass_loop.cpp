@@ -11,7 +11,8 @@
 #include "benchmark/run_flags.hpp"
 #include "benchmark/stability_probe_artifact.hpp"
 #include "common/join.hpp"
-#include "common/pretty_json.hpp"
+#include "common/json_text.hpp"
+#include "common/rfc3339.hpp"
 #include "console/lines.hpp"
 
 namespace corvalite::benchmark {
@@ -155,7 +156,7 @@ Result<ProbeOutcome> run_stability_probe(const PassRunner& run_pass, std::uint64
     const std::filesystem::path path = stability_probe_path(artifact_base, std::chrono::system_clock::now());
     if (Status folder = create_stability_probe_folder(path); !folder) return folder.error();
     const nlohmann::ordered_json document = stability_probe_document(
-        rfc3339_utc(std::chrono::system_clock::now()), representative, n, timings, e);
+        rfc3339_text(utc_calendar_time(std::chrono::system_clock::now())), representative, n, timings, e);
     if (Status written = write_stability_probe_file(path, pretty_json_text(document)); !written) {
         return written.error();
     }

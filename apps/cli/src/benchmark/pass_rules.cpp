@@ -7,6 +7,7 @@
 #include "benchmark/fixed_decimal.hpp"
 #include "benchmark/run_flags.hpp"
 #include "benchmark/stability_policy.hpp"
+#include "common/ascii.hpp"
 #include "common/utf8.hpp"
 
 namespace corvalite::benchmark {
@@ -19,10 +20,7 @@ PassMode pass_mode(bool accelerated) {
 }
 
 std::string backend_kind_of(std::string_view backend_name) {
-    std::string lower(backend_name);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
+    const std::string lower = ascii_lower(backend_name);
     for (std::string_view kind : {"cuda", "vulkan", "metal"}) {
         if (lower.find(kind) != std::string::npos) return std::string(kind);
     }

@@ -18,21 +18,11 @@ namespace corvalite::benchmark {
 
 using UtcTime = std::chrono::system_clock::time_point;
 
-/// RFC 3339 UTC time: "2026-03-17T09:05:01+00:00", with a fraction of 3, 6 or 9 digits
-/// (the fewest that hold it exactly) only when the time has one.
-std::string rfc3339_utc(UtcTime time);
-
 /// "stability-probe-%Y-%m-%dT%H-%M-%SZ.json" of a UTC time.
 std::string stability_probe_file_name(UtcTime time);
 
 /// <base>/tests/fixtures/stability/<file name of `time`>.
 std::filesystem::path stability_probe_path(const std::filesystem::path& artifact_base, UtcTime time);
-
-/// The StabilityEvaluation as a JSON object, members in declared order.
-nlohmann::ordered_json stability_evaluation_json(const StabilityEvaluation& evaluation);
-
-/// A PassTiming as a JSON object, members in declared order.
-nlohmann::ordered_json pass_timing_json(const PassTiming& timing);
 
 /// The artifact document: the representative pass's identity, the probe's pass count,
 /// every pass's timing and the verdict.

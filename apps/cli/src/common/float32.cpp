@@ -7,19 +7,12 @@
 
 #include <fmt/format.h>
 
+#include "common/ascii.hpp"
+
 namespace corvalite {
 namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-bool equals_ignoring_ascii_case(std::string_view text, std::string_view lower) {
-    if (text.size() != lower.size()) return false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
-        if (c != lower[i]) return false;
-    }
-    return true;
-}
 
 // Checks the decimal grammar (sign already removed): digits with an optional point (at least
 // one digit on either side), then an optional exponent with at least one digit. Gives the
@@ -125,9 +118,9 @@ std::optional<float> parse_float32(std::string_view text) {
         negative = body[0] == '-';
         body.remove_prefix(1);
     }
-    if (equals_ignoring_ascii_case(body, "inf") || equals_ignoring_ascii_case(body, "infinity"))
+    if (ascii_iequals(body, "inf") || ascii_iequals(body, "infinity"))
         return negative ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
-    if (equals_ignoring_ascii_case(body, "nan")) return std::numeric_limits<float>::quiet_NaN();
+    if (ascii_iequals(body, "nan")) return std::numeric_limits<float>::quiet_NaN();
     const std::optional<long> magnitude = decimal_magnitude(body);
     if (!magnitude) return std::nullopt;
     float value = 0.0f;

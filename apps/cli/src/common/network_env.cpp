@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/ascii.hpp"
 #include "common/utf8.hpp"
 
 namespace corvalite {
@@ -13,10 +14,7 @@ bool is_local_host(std::string_view host) {
 
 bool unsafe_network_override_value(std::optional<std::string_view> value) {
     if (!value || !is_valid_utf8(*value)) return false;
-    std::string v(trim_unicode_white_space(*value));
-    for (char& c : v) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
+    const std::string v = ascii_lower(trim_unicode_white_space(*value));
     return v == "1" || v == "on" || v == "yes" || v == "true";
 }
 

@@ -2,15 +2,13 @@
 
 #include <fmt/format.h>
 
+#include "common/ascii.hpp"
 #include "common/utf8.hpp"
 
 namespace corvalite {
 
 Result<std::string> normalize_sha256_hex(std::string_view value, std::string_view label) {
-    std::string digest(trim_unicode_white_space(value));
-    for (char& c : digest) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
+    const std::string digest = ascii_lower(trim_unicode_white_space(value));
     // Length is counted in bytes, so a non-ASCII letter already fails here.
     if (digest.size() != 64) return Error(fmt::format("{} must be a 64-character SHA256 hex string", label));
     for (const char c : digest) {

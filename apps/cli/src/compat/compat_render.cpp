@@ -6,6 +6,7 @@
 #include "common/utf8.hpp"
 #include "compat/compat_messages.hpp"
 #include "common/float32.hpp"
+#include "common/json_text.hpp"
 #include "console/lines.hpp"
 #include "console/style.hpp"
 
@@ -14,15 +15,6 @@ namespace {
 
 using console::Styled;
 using console::styled;
-
-std::string json_string(const std::string& text) {
-    return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
-template <class T, class F>
-std::string json_optional(const std::optional<T>& value, F&& write) {
-    return value ? write(*value) : std::string("null");
-}
 
 // The first `count` code points of a text.
 std::string first_code_points(const std::string& text, std::size_t count) {
@@ -49,32 +41,22 @@ Styled tier_label(const std::string& tier) {
 
 }  // namespace
 
+void to_json(nlohmann::ordered_json& j, const CompatibilityResult& r) {
+    j = nlohmann::ordered_json{{"model_name", r.model_name},
+                               {"model_id", r.model_id},
+                               {"is_compatible", r.is_compatible},
+                               {"tier", r.tier},
+                               {"required_vram_gb", json_float32(r.required_vram_gb)},
+                               {"available_vram_gb", json_float32(r.available_vram_gb)},
+                               {"estimated_tokens_per_sec", r.estimated_tokens_per_sec},
+                               {"recommended_quantization", json_optional(r.recommended_quantization)},
+                               {"max_context_size", json_optional(r.max_context_size)},
+                               {"incompatibility_reason", json_optional(r.incompatibility_reason)},
+                               {"confidence", json_float32(r.confidence)}};
+}
+
 std::string serialize_compatibility_result(const std::vector<CompatibilityResult>& results) {
-    if (results.empty()) return "[]";
-    const auto u32 = [](std::uint32_t v) { return std::to_string(v); };
-    std::string out = "[\n";
-    for (std::size_t i = 0; i < results.size(); ++i) {
-        const CompatibilityResult& r = results[i];
-        const std::pair<const char*, std::string> members[] = {
-            {"model_name", json_string(r.model_name)},
-            {"model_id", json_string(r.model_id)},
-            {"is_compatible", r.is_compatible ? "true" : "false"},
-            {"tier", json_string(r.tier)},
-            {"required_vram_gb", json_float_text(r.required_vram_gb)},
-            {"available_vram_gb", json_float_text(r.available_vram_gb)},
-            {"estimated_tokens_per_sec", u32(r.estimated_tokens_per_sec)},
-            {"recommended_quantization", json_optional(r.recommended_quantization, json_string)},
-            {"max_context_size", json_optional(r.max_context_size, u32)},
-            {"incompatibility_reason", json_optional(r.incompatibility_reason, json_string)},
-            {"confidence", json_float_text(r.confidence)},
-        };
-        out += "  {\n";
-        for (std::size_t m = 0; m < std::size(members); ++m)
-            out += fmt::format("    \"{}\": {}{}\n", members[m].first, members[m].second,
-                               m + 1 < std::size(members) ? "," : "");
-        out += i + 1 < results.size() ? "  },\n" : "  }\n";
-    }
-    return out + "]";
+    return pretty_json_text(nlohmann::ordered_json(results));
 }
 
 std::string render_compat_table(const std::vector<CompatibilityResult>& results, bool color) {

@@ -5,10 +5,16 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "compat/compatibility.hpp"
 #include "compat/model_info.hpp"
 
 namespace corvalite {
+
+/// A result as a JSON object: keys in field order, absent values as null, floats in the
+/// 32-bit float's shortest form.
+void to_json(nlohmann::ordered_json& j, const CompatibilityResult& result);
 
 /// The JSON array of the results: two-blank indentation, keys in field order, absent values
 /// as null, floats in shortest form with at least one decimal; "[]" when empty.

@@ -1,5 +1,7 @@
 #include "detect/detect_hardware.hpp"
 
+#include "common/rfc3339.hpp"
+
 #include "detect/confidence_rules.hpp"
 #include "detect/cpu_rules.hpp"
 #include "detect/gpu_detection.hpp"
@@ -10,7 +12,7 @@ namespace corvalite {
 
 Result<HardwareInfo> build_hardware_info(const platform::HostFacts& facts) {
     HardwareInfo record;
-    record.timestamp = rfc3339_timestamp(facts.system.now);
+    record.timestamp = rfc3339_text(facts.system.now);
     record.system = system_info_from_facts(facts.system);
 
     if (facts.cpus.empty()) return Error(kNoCpusDetected);

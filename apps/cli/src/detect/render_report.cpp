@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "common/ascii.hpp"
 #include "common/join.hpp"
 #include "common/version.hpp"
 #include "detect/hardware_names.hpp"
@@ -26,13 +27,6 @@ std::string fill(std::string_view tmpl, std::initializer_list<std::string_view> 
         if (value != values.end()) out += *value++;
     }
     out.append(tmpl, from);
-    return out;
-}
-
-std::string lower_ascii(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return out;
 }
 
@@ -81,10 +75,10 @@ std::string render_hardware_html(const HardwareInfo& r, std::string_view results
                  std::to_string(c.physical_cores), std::to_string(c.logical_cores), std::to_string(c.frequency_mhz),
                  c.virtualization ? "Yes" : "No", std::to_string(c.estimated_performance_score), features,
                  fixed(m.total_gb, 1), fixed(m.available_gb, 1), fixed(m.used_gb, 1), used_percent(m), type, speed,
-                 channels, gpus, lower_ascii(level(conf.overall)), level(conf.overall),
-                 lower_ascii(level(conf.gpu_confidence)), level(conf.gpu_confidence),
-                 lower_ascii(level(conf.cpu_confidence)), level(conf.cpu_confidence),
-                 lower_ascii(level(conf.ram_confidence)), level(conf.ram_confidence), html_escape(results_site)});
+                 channels, gpus, ascii_lower(level(conf.overall)), level(conf.overall),
+                 ascii_lower(level(conf.gpu_confidence)), level(conf.gpu_confidence),
+                 ascii_lower(level(conf.cpu_confidence)), level(conf.cpu_confidence),
+                 ascii_lower(level(conf.ram_confidence)), level(conf.ram_confidence), html_escape(results_site)});
 }
 
 std::string render_hardware_markdown(const HardwareInfo& r) {

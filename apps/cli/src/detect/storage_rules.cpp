@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/ascii.hpp"
 #include "common/utf8.hpp"
 #include "detect/system_rules.hpp"
 #include "detect/text_match.hpp"
@@ -11,10 +12,7 @@ namespace corvalite {
 std::string interface_from_transport(std::string_view transport) {
     if (transport.substr(0, 4) == "nvme") return "NVMe";
     if (transport == "virtio") return "VirtIO";
-    std::string upper(transport);
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return clean_text(upper);
+    return clean_text(ascii_upper(transport));
 }
 
 DiskFields disk_fields_from_facts(const platform::BlockDeviceFacts& facts) {

@@ -99,20 +99,6 @@ std::string version_text(std::string_view output) {
     return fmt::format("Windows 10 (Build {})", build);
 }
 
-std::string rfc3339_timestamp(const platform::LocalTime& t) {
-    std::string out = fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}", t.year, t.month, t.day, t.hour, t.minute,
-                                  t.second);
-    if (t.nanosecond != 0) {
-        if (t.nanosecond % 1000000 == 0) out += fmt::format(".{:03}", t.nanosecond / 1000000);
-        else if (t.nanosecond % 1000 == 0) out += fmt::format(".{:06}", t.nanosecond / 1000);
-        else out += fmt::format(".{:09}", t.nanosecond);
-    }
-    const std::int32_t offset = t.utc_offset_seconds;
-    const std::int32_t minutes = (offset < 0 ? -offset : offset) / 60;
-    out += fmt::format("{}{:02}:{:02}", offset < 0 ? '-' : '+', minutes / 60, minutes % 60);
-    return out;
-}
-
 MemoryInfo memory_info_from_bytes(std::uint64_t total_bytes, std::uint64_t available_bytes) {
     MemoryInfo m;
     m.total_gb = round_to_tenth(static_cast<double>(total_bytes) / kGiB);

@@ -34,9 +34,6 @@ std::string linux_os_name(const std::optional<std::string>& kernel_release,
 /// name with the build; any other text is returned trimmed; invalid UTF-8 gives "Unknown".
 std::string version_text(std::string_view output);
 
-/// RFC 3339 with a 3, 6 or 9 digit fraction when non-zero and a numeric offset (never "Z").
-std::string rfc3339_timestamp(const platform::LocalTime& t);
-
 /// The memory record from total and available bytes, each in GiB with one decimal.
 MemoryInfo memory_info_from_bytes(std::uint64_t total_bytes, std::uint64_t available_bytes);
 

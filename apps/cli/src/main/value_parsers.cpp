@@ -8,6 +8,8 @@
 #include <limits>
 #include <string>
 
+#include "common/ascii.hpp"
+
 namespace corvalite::cli {
 namespace {
 
@@ -18,16 +20,6 @@ constexpr std::string_view kInvalidFloat = "invalid float literal";
 constexpr std::string_view kEmptyFloat = "cannot parse float from empty string";
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-bool equals_ignoring_case(std::string_view text, std::string_view lower) {
-    if (text.size() != lower.size()) return false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != lower[i]) return false;
-    }
-    return true;
-}
 
 // Digits with an optional fraction (at least one digit on either side of the
 // point) and an optional exponent with at least one digit.
@@ -85,11 +77,11 @@ Result<float> parse_float(std::string_view word) {
         negative = body.front() == '-';
         body.remove_prefix(1);
     }
-    if (equals_ignoring_case(body, "inf") || equals_ignoring_case(body, "infinity")) {
+    if (ascii_iequals(body, "inf") || ascii_iequals(body, "infinity")) {
         const float inf = std::numeric_limits<float>::infinity();
         return negative ? -inf : inf;
     }
-    if (equals_ignoring_case(body, "nan")) {
+    if (ascii_iequals(body, "nan")) {
         const float nan = std::numeric_limits<float>::quiet_NaN();
         return negative ? -nan : nan;
     }

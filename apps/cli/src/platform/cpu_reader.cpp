@@ -3,16 +3,11 @@
 #include <set>
 #include <utility>
 
+#include "common/ascii.hpp"
 #include "platform/proc_fields.hpp"
 
 namespace corvalite::platform {
 namespace {
-
-std::string_view trim_ascii(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-    return s;
-}
 
 std::vector<std::string> split_words(std::string_view s) {
     std::vector<std::string> words;
@@ -27,7 +22,7 @@ std::vector<std::string> split_words(std::string_view s) {
 }
 
 std::optional<unsigned long long> parse_unsigned(std::string_view s) {
-    s = trim_ascii(s);
+    s = trim_field(s);
     if (s.empty()) return std::nullopt;
     unsigned long long v = 0;
     for (char c : s) {
@@ -42,8 +37,8 @@ std::optional<unsigned long long> parse_unsigned(std::string_view s) {
 std::vector<CpuEntry> parse_cpuinfo(std::string_view text) {
     std::vector<CpuEntry> entries;
     for (const ProcField& field : proc_fields(text)) {
-        const std::string_view key = trim_ascii(field.key);
-        const std::string_view value = trim_ascii(field.value);
+        const std::string_view key = trim_field(field.key);
+        const std::string_view value = trim_field(field.value);
         // Every logical processor opens with its "processor" line; keys before the
         // first one (none on x86) belong to no processor.
         if (key == "processor") {

@@ -8,14 +8,10 @@
 #include <unistd.h>
 #include <vector>
 
+#include "common/ascii.hpp"
+
 namespace corvalite::platform {
 namespace {
-
-std::string_view trim_blanks(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-    return s;
-}
 
 // A value of os-release: shell-like, either bare or in single or double quotes.
 std::string unquote(std::string_view v) {
@@ -87,12 +83,12 @@ std::map<std::string, std::string> parse_os_release(std::string_view text) {
     while (pos < text.size()) {
         std::size_t end = text.find('\n', pos);
         if (end == std::string_view::npos) end = text.size();
-        const std::string_view line = trim_blanks(text.substr(pos, end - pos));
+        const std::string_view line = trim_field(text.substr(pos, end - pos));
         pos = end + 1;
         if (line.empty() || line.front() == '#') continue;
         const std::size_t eq = line.find('=');
         if (eq == std::string_view::npos || eq == 0) continue;
-        values[std::string(line.substr(0, eq))] = unquote(trim_blanks(line.substr(eq + 1)));
+        values[std::string(line.substr(0, eq))] = unquote(trim_field(line.substr(eq + 1)));
     }
     return values;
 }

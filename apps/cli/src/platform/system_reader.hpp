@@ -8,22 +8,13 @@
 #include <string>
 #include <string_view>
 
+#include "common/rfc3339.hpp"
 #include "platform/host_root.hpp"
 
 namespace corvalite::platform {
 
 /// The local wall-clock time with its offset from UTC.
-struct LocalTime {
-    int year = 1970;
-    int month = 1;   ///< 1..12
-    int day = 1;     ///< 1..31
-    int hour = 0;
-    int minute = 0;
-    int second = 0;
-    std::uint32_t nanosecond = 0;
-    std::int32_t utc_offset_seconds = 0;
-    friend bool operator==(const LocalTime&, const LocalTime&) = default;
-};
+using LocalTime = CalendarTime;
 
 /// What the host tells about itself; absent where the source could not be read.
 struct SystemFacts {

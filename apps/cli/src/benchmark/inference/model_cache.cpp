@@ -8,6 +8,7 @@
 #include "benchmark/inference/model_cache_messages.hpp"
 #include "benchmark/inference/model_download.hpp"
 #include "benchmark/inference/model_hub.hpp"
+#include "common/ascii.hpp"
 #include "console/lines.hpp"
 
 namespace corvalite::inference {
@@ -41,12 +42,7 @@ Status download(const benchmark::CanonicalProfile& profile, const ModelCacheFold
 }  // namespace
 
 bool sha256_matches(std::string_view expected, std::string_view computed) {
-    if (expected.size() != computed.size()) return false;
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        if (lower(expected[i]) != lower(computed[i])) return false;
-    }
-    return true;
+    return ascii_iequals(expected, computed);
 }
 
 Result<ModelFile> ensure_model_file(const benchmark::CanonicalProfile& profile,

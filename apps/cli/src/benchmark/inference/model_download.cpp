@@ -10,6 +10,7 @@
 #include "benchmark/inference/model_cache_messages.hpp"
 #include "benchmark/inference/progress_bar.hpp"
 #include "benchmark/inference/staged_file.hpp"
+#include "common/ascii.hpp"
 #include "common/http_status.hpp"
 
 namespace corvalite::inference {
@@ -39,24 +40,6 @@ struct Transfer {
     std::uint64_t received = 0;
     std::optional<Error> local_error;  ///< an I/O error on our side that stopped the transfer
 };
-
-bool starts_with_ci(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != prefix[i]) return false;
-    }
-    return true;
-}
-
-std::string_view trim_ows(std::string_view v) {
-    while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
-    while (!v.empty() && (v.back() == ' ' || v.back() == '\t' || v.back() == '\r' || v.back() == '\n')) {
-        v.remove_suffix(1);
-    }
-    return v;
-}
 
 std::optional<std::uint64_t> parse_u64(std::string_view text) {
     std::uint64_t v = 0;
@@ -97,11 +80,11 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
         t.head_status = status;
         t.head_has_location = false;
         t.head_length.reset();
-    } else if (starts_with_ci(line, "location:")) {
+    } else if (ascii_istarts_with(line, "location:")) {
         t.head_has_location = true;
-    } else if (starts_with_ci(line, "content-length:")) {
-        t.head_length = parse_u64(trim_ows(line.substr(15)));
-    } else if (trim_ows(line).empty()) {
+    } else if (ascii_istarts_with(line, "content-length:")) {
+        t.head_length = parse_u64(trim_field(line.substr(15)));
+    } else if (trim_field(line).empty()) {
         const long status = t.head_status;
         const bool interim = status >= 100 && status <= 199;
         const bool followed = status >= 300 && status <= 399 && status != 304 && t.head_has_location;

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "benchmark/inference/model_cache_messages.hpp"
+#include "common/ascii.hpp"
 #include "common/network_env.hpp"
 #include "common/utf8.hpp"
 
@@ -25,13 +26,6 @@ CurlText url_part(CURLU* url, CURLUPart part) {
     char* text = nullptr;
     if (curl_url_get(url, part, &text, 0) != CURLUE_OK) return nullptr;
     return CurlText(text);
-}
-
-std::string ascii_lower(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
 }
 
 }  // namespace

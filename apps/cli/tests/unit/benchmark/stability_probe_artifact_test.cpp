@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/pretty_json.hpp"
+#include "common/json_text.hpp"
 
 namespace corvalite::benchmark {
 namespace {
@@ -11,17 +11,6 @@ using namespace std::chrono;
 
 // 2026-03-17 09:05:01 UTC.
 const UtcTime kWhen = sys_days{year{2026} / 3 / 17} + hours{9} + minutes{5} + seconds{1};
-
-TEST(StabilityProbeArtifact, Rfc3339UtcShowsTheFewestFractionDigits) {
-    const struct { nanoseconds extra; const char* text; } cases[] = {
-        {nanoseconds{0}, "2026-03-17T09:05:01+00:00"},
-        {milliseconds{500}, "2026-03-17T09:05:01.500+00:00"},
-        {microseconds{123456}, "2026-03-17T09:05:01.123456+00:00"},
-        {microseconds{1000}, "2026-03-17T09:05:01.001+00:00"},
-        {nanoseconds{1}, "2026-03-17T09:05:01.000000001+00:00"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(rfc3339_utc(kWhen + duration_cast<system_clock::duration>(c.extra)), c.text);
-}
 
 TEST(StabilityProbeArtifact, FileNameAndPath) {
     EXPECT_EQ(stability_probe_file_name(kWhen + milliseconds{999}), "stability-probe-2026-03-17T09-05-01Z.json");

@@ -101,19 +101,6 @@ TEST(SystemRules, CleanTextReplacesControlsAndBadBytes) {
     EXPECT_EQ(clean_text("a \"quoted\" <name> & more"), "a \"quoted\" <name> & more");
 }
 
-TEST(SystemRules, Rfc3339Timestamps) {
-    platform::LocalTime t{2026, 3, 9, 7, 5, 3, 0, 3600};
-    EXPECT_EQ(rfc3339_timestamp(t), "2026-03-09T07:05:03+01:00");
-    t.nanosecond = 120000000;
-    t.utc_offset_seconds = 0;
-    EXPECT_EQ(rfc3339_timestamp(t), "2026-03-09T07:05:03.120+00:00");
-    t.nanosecond = 123456000;
-    t.utc_offset_seconds = -(5 * 3600 + 30 * 60);
-    EXPECT_EQ(rfc3339_timestamp(t), "2026-03-09T07:05:03.123456-05:30");
-    t.nanosecond = 1;
-    EXPECT_EQ(rfc3339_timestamp(t), "2026-03-09T07:05:03.000000001-05:30");
-}
-
 TEST(SystemRules, MemoryRoundsToATenthHalfAwayFromZero) {
     const MemoryInfo m = memory_info_from_bytes(17179869184ull, 8858370048ull);
     EXPECT_EQ(m.total_gb, 16.0);

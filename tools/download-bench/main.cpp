@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     const auto start = std::chrono::steady_clock::now();
-    auto bytes = download_model_file(argv[1], *folder, argv[3], expected_mib << 20);
+    corvalite::console::ProcessOutput out(false);  // the bar, uncoloured, when standard error is a terminal
+    auto bytes = download_model_file(argv[1], *folder, argv[3], expected_mib << 20, out);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!bytes) {
         std::fprintf(stderr, "download-bench: %s\n", bytes.error().message().c_str());

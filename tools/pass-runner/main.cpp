@@ -1,8 +1,10 @@
 // pass-runner: runs the canonical pass loop (fast, strict or the stability probe) on a
-// profile whose model artifact is named on the command line, against the hub that
-// CORVALITE_MODEL_HUB_URL names. After a fast or strict run it prints the run result's
-// main fields as one JSON line starting with "RESULT ", for tests and bench/pass.sh;
-// --print-threads prints the CPU thread count of the pass's generations.
+// profile whose model artifact is named on the command line, with the program's own
+// settings (the hub that CORVALITE_MODEL_HUB_URL names, the temporary folder, colour).
+// After a fast or strict run it prints the run result's main fields as one JSON line
+// starting with "RESULT ", for tests and bench/pass.sh; a stability probe ends with the
+// Enter pause and its exit code, as the program's workflow does. --print-threads prints
+// the CPU thread count of the pass's generations.
 
 #include <charconv>
 #include <cstdio>
@@ -10,16 +12,18 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <variant>
 
 #include <llama.h>
 #include <nlohmann/json.hpp>
 
 #include "benchmark/canonical_profile.hpp"
 #include "benchmark/inference/canonical_passes.hpp"
-#include "benchmark/inference/model_cache_folder.hpp"
 #include "benchmark/run_records_json.hpp"
 #include "common/json_text.hpp"
+#include "console/output.hpp"
+#include "main/pause.hpp"
+#include "main/settings.hpp"
 
 namespace {
 
@@ -27,13 +31,9 @@ using corvalite::benchmark::CanonicalRunResult;
 
 struct Options {
     corvalite::benchmark::CanonicalProfile profile = corvalite::benchmark::canonical_profile();
-    std::string cache_root = corvalite::inference::system_temp_dir().string();
-    std::string artifact_base = corvalite::inference::built_artifact_base_dir().string();
-    bool strict = false;
-    bool sweep = false;
-    bool gpu_detected = false;
+    corvalite::inference::PassSetup setup;
+    corvalite::benchmark::PassLoopOptions loop;
     bool print_threads = false;
-    std::optional<std::uint64_t> probe;
 };
 
 bool parse_count(std::string_view text, std::uint64_t& out) {
@@ -45,18 +45,18 @@ bool parse(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
         if (a == "--strict") {
-            o.strict = true;
+            o.loop.strict = true;
         } else if (a == "--sweep") {
-            o.sweep = true;
+            o.loop.context_sweep = true;
         } else if (a == "--gpu-detected") {
-            o.gpu_detected = true;
+            o.setup.gpu_detected = true;
         } else if (a == "--print-threads") {
             o.print_threads = true;
         } else if (i + 1 < argc) {
             const std::string v = argv[++i];
             std::uint64_t n = 0;
             if (a == "--probe" && parse_count(v, n)) {
-                o.probe = n;
+                o.loop.stability_probe = n;
             } else if (a == "--model-id") {
                 o.profile.model_id = v;
             } else if (a == "--filename") {
@@ -68,9 +68,9 @@ bool parse(int argc, char** argv, Options& o) {
             } else if (a == "--expected-sha256") {
                 o.profile.expected_sha256 = v;
             } else if (a == "--cache-root") {
-                o.cache_root = v;
+                o.setup.model_store.cache_root = v;
             } else if (a == "--artifact-base") {
-                o.artifact_base = v;
+                o.loop.artifact_base = v;
             } else {
                 return false;
             }
@@ -99,7 +99,11 @@ nlohmann::ordered_json summary(const CanonicalRunResult& r) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const corvalite::Settings settings = corvalite::process_settings();
+    corvalite::console::ProcessOutput out(settings.color);
     Options o;
+    o.setup.model_store = {settings.temp_dir, settings.model_hub_url};
+    o.loop.artifact_base = settings.artifact_base;
     if (!parse(argc, argv, o)) {
         std::fprintf(stderr,
                      "usage: pass-runner [--strict] [--probe N] [--sweep] [--gpu-detected] [--model-id ID]\n"
@@ -113,15 +117,14 @@ int main(int argc, char** argv) {
         std::printf("%d\n", llama_context_default_params().n_threads);
         return 0;
     }
-    // The loop only asks whether the list is empty.
-    std::vector<corvalite::GpuInfo> gpus(o.gpu_detected ? 1 : 0);
-    auto result = corvalite::inference::run_canonical_passes_with_base(o.profile, o.cache_root, gpus, o.strict,
-                                                                       o.sweep, o.probe, o.artifact_base);
-    std::fflush(stdout);
-    if (!result) {
-        std::fprintf(stderr, "ERROR: %s\n", result.error().message().c_str());
+    auto outcome = corvalite::inference::run_canonical_passes(o.profile, o.setup, o.loop, out);
+    if (!outcome) {
+        out.err("ERROR: " + outcome.error().message() + "\n");
         return 4;
     }
-    std::printf("RESULT %s\n", corvalite::compact_json_text(summary(*result)).c_str());
+    if (const auto* probe = std::get_if<corvalite::benchmark::ProbeOutcome>(&*outcome)) {
+        corvalite::pause_and_exit(out, probe->exit_code);
+    }
+    out.out("RESULT " + corvalite::compact_json_text(summary(std::get<CanonicalRunResult>(*outcome))) + "\n");
     return 0;
 }

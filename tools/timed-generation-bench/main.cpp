@@ -16,6 +16,7 @@
 #include "benchmark/canonical_profile.hpp"
 #include "benchmark/inference/canonical_prompt.hpp"
 #include "benchmark/inference/timed_generation.hpp"
+#include "console/output.hpp"
 
 namespace {
 
@@ -89,9 +90,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("threads %d\n", cparams.n_threads);
+    // The generation's progress lines go to standard output, as in a pass.
+    corvalite::console::ProcessOutput out(false);
     int status = 0;
     for (std::size_t run = 0; run < o.warmup + o.runs; ++run) {
-        auto t = corvalite::inference::run_timed_generation(model, cparams, *prompt, o.generate, o.prompt_tokens);
+        auto t =
+            corvalite::inference::run_timed_generation(model, cparams, *prompt, o.generate, o.prompt_tokens, out);
         std::fflush(stdout);
         if (!t) {
             std::fprintf(stderr, "\n%s\n", t.error().message().c_str());

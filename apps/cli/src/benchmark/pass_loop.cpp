@@ -13,12 +13,12 @@
 #include "common/join.hpp"
 #include "common/json_text.hpp"
 #include "common/rfc3339.hpp"
-#include "console/lines.hpp"
+#include "console/tags.hpp"
 
 namespace corvalite::benchmark {
 namespace {
 
-using console::outf;
+using console::Output;
 using console::styled;
 using console::tag_info;
 using console::tag_ok;
@@ -112,39 +112,39 @@ Result<CanonicalRunResult> run_fast_passes(const PassRunner& run_pass, bool cont
     return complete_fast_run(std::move(*pass));
 }
 
-Result<CanonicalRunResult> run_strict_passes(const PassRunner& run_pass, bool context_sweep) {
-    outf("  {} Strict mode: running {} canonical passes...\n", tag_info(), kStrictPassCount);
+Result<CanonicalRunResult> run_strict_passes(const PassRunner& run_pass, bool context_sweep, Output& out) {
+    out.outf("  {} Strict mode: running {} canonical passes...\n", tag_info(), kStrictPassCount);
     std::vector<CanonicalRunResult> passes;
     for (std::uint32_t k = 1; k <= kStrictPassCount; ++k) {
-        outf("\n  {} Canonical pass {}/{}\n", tag_info(), k, kStrictPassCount);
+        out.outf("\n  {} Canonical pass {}/{}\n", tag_info(), k, kStrictPassCount);
         Result<CanonicalRunResult> pass = run_pass(context_sweep);
         if (!pass) return pass.error();
-        outf("    decode={} tok/s | prefill={} tok/s | ttft={} ms\n", d2(pass->score_decode_tok_s),
+        out.outf("    decode={} tok/s | prefill={} tok/s | ttft={} ms\n", d2(pass->score_decode_tok_s),
              d2(pass->score_prefill_tok_s), d2(pass->score_ttft_ms_p50));
         passes.push_back(std::move(*pass));
     }
     const StabilityEvaluation e = evaluate_passes(passes);
-    outf("\n  {} Strict-mode summary:\n", tag_info());
-    outf("    decode range/cv: {}% / {}% | prefill range/cv: {}% / {}% | ttft range/cv: {}% / {}%\n",
+    out.outf("\n  {} Strict-mode summary:\n", tag_info());
+    out.outf("    decode range/cv: {}% / {}% | prefill range/cv: {}% / {}% | ttft range/cv: {}% / {}%\n",
          d2(e.decode_range_pct), d2(e.decode_cv_pct), d2(e.prefill_range_pct), d2(e.prefill_cv_pct),
          d2(e.ttft_range_pct), d2(e.ttft_cv_pct));
-    outf("    selected canonical run: pass {}/{} (closest to multi-metric median)\n", e.selected_pass_index + 1,
+    out.outf("    selected canonical run: pass {}/{} (closest to multi-metric median)\n", e.selected_pass_index + 1,
          kStrictPassCount);
     if (!e.failed_metrics.empty()) {
-        outf("  {} Strict mode failed local stability policy: {}\n", tag_warn(), join(e.failed_metrics, "; "));
-        outf("  {} {}\n", blue_info(), e.retry_guidance);
+        out.outf("  {} Strict mode failed local stability policy: {}\n", tag_warn(), join(e.failed_metrics, "; "));
+        out.outf("  {} {}\n", blue_info(), e.retry_guidance);
     }
     return complete_strict_run(passes, e);
 }
 
 Result<ProbeOutcome> run_stability_probe(const PassRunner& run_pass, std::uint64_t requested,
-                                         const std::filesystem::path& artifact_base) {
+                                         const std::filesystem::path& artifact_base, Output& out) {
     const std::uint64_t n = probe_pass_count(requested);
-    outf("  {} Stability probe mode: running {} repeated canonical passes (no submit)...\n", tag_info(), n);
+    out.outf("  {} Stability probe mode: running {} repeated canonical passes (no submit)...\n", tag_info(), n);
     std::vector<CanonicalRunResult> passes;
     passes.reserve(static_cast<std::size_t>(std::min(n, kProbeReserveCap)));
     for (std::uint64_t k = 1; k <= n; ++k) {
-        outf("  {} Probe pass {}/{}...\n", blue_info(), k, n);
+        out.outf("  {} Probe pass {}/{}...\n", blue_info(), k, n);
         Result<CanonicalRunResult> pass = run_pass(false);
         if (!pass) return pass.error();
         passes.push_back(std::move(*pass));
@@ -161,32 +161,36 @@ Result<ProbeOutcome> run_stability_probe(const PassRunner& run_pass, std::uint64
         return written.error();
     }
 
-    outf("\n  {} Stability probe summary:\n", tag_info());
-    outf("    decode range/cv: {}% / {}%\n", d2(e.decode_range_pct), d2(e.decode_cv_pct));
-    outf("    prefill range/cv: {}% / {}%\n", d2(e.prefill_range_pct), d2(e.prefill_cv_pct));
-    outf("    ttft range/cv: {}% / {}%\n", d2(e.ttft_range_pct), d2(e.ttft_cv_pct));
-    outf("    representative pass: {}/{}\n", e.selected_pass_index + 1, n);
-    outf("    run_quality_status={} | run_quality_reason={}\n", e.run_quality_status, e.run_quality_reason);
-    outf("    retry_guidance={}\n", e.retry_guidance);
-    outf("  {} Artifact written: {}\n", tag_ok(), path.string());
+    out.outf("\n  {} Stability probe summary:\n", tag_info());
+    out.outf("    decode range/cv: {}% / {}%\n", d2(e.decode_range_pct), d2(e.decode_cv_pct));
+    out.outf("    prefill range/cv: {}% / {}%\n", d2(e.prefill_range_pct), d2(e.prefill_cv_pct));
+    out.outf("    ttft range/cv: {}% / {}%\n", d2(e.ttft_range_pct), d2(e.ttft_cv_pct));
+    out.outf("    representative pass: {}/{}\n", e.selected_pass_index + 1, n);
+    out.outf("    run_quality_status={} | run_quality_reason={}\n", e.run_quality_status, e.run_quality_reason);
+    out.outf("    retry_guidance={}\n", e.retry_guidance);
+    out.outf("  {} Artifact written: {}\n", tag_ok(), path.string());
     return ProbeOutcome{path, e, e.run_quality_status == kStatusStable ? 0 : 2};
 }
 
-Result<CanonicalRunResult> run_pass_loop(const PassRunner& run_pass, bool strict, bool context_sweep,
-                                         std::optional<std::uint64_t> stability_probe,
-                                         const std::filesystem::path& artifact_base) {
-    switch (choose_pass_loop_mode(strict, stability_probe)) {
+Result<PassLoopOutcome> run_pass_loop(const PassRunner& run_pass, const PassLoopOptions& options, Output& out) {
+    switch (choose_pass_loop_mode(options.strict, options.stability_probe)) {
         case PassLoopMode::Probe: {
-            Result<ProbeOutcome> outcome = run_stability_probe(run_pass, *stability_probe, artifact_base);
-            if (!outcome) return outcome.error();
-            console::pause_and_exit(outcome->exit_code);
+            Result<ProbeOutcome> probe =
+                run_stability_probe(run_pass, *options.stability_probe, options.artifact_base, out);
+            if (!probe) return probe.error();
+            return PassLoopOutcome(std::move(*probe));
         }
-        case PassLoopMode::Strict:
-            return run_strict_passes(run_pass, context_sweep);
+        case PassLoopMode::Strict: {
+            Result<CanonicalRunResult> run = run_strict_passes(run_pass, options.context_sweep, out);
+            if (!run) return run.error();
+            return PassLoopOutcome(std::move(*run));
+        }
         case PassLoopMode::Fast:
             break;
     }
-    return run_fast_passes(run_pass, context_sweep);
+    Result<CanonicalRunResult> run = run_fast_passes(run_pass, options.context_sweep);
+    if (!run) return run.error();
+    return PassLoopOutcome(std::move(*run));
 }
 
 }  // namespace corvalite::benchmark

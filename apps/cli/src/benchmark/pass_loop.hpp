@@ -1,17 +1,20 @@
 #pragma once
 // The pass loop: the canonical pass run once (fast), three times and judged (strict),
-// or N times with a JSON artifact and an exit (the stability probe). The pass itself
-// is handed in, so the loop works the same over real and scripted passes.
+// or N times with a JSON artifact (the stability probe, after which its caller ends the
+// process). The pass itself is handed in, so the loop works the same over real and
+// scripted passes.
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <variant>
 #include <vector>
 
 #include "benchmark/run_result.hpp"
 #include "benchmark/stability_policy.hpp"
 #include "common/error.hpp"
+#include "console/output.hpp"
 
 namespace corvalite::benchmark {
 
@@ -49,8 +52,8 @@ CanonicalRunResult complete_strict_run(const std::vector<CanonicalRunResult>& pa
 Result<CanonicalRunResult> run_fast_passes(const PassRunner& run_pass, bool context_sweep);
 
 /// Three passes, judged; the representative pass completed as a strict run. The first
-/// failing pass ends the run with its error.
-Result<CanonicalRunResult> run_strict_passes(const PassRunner& run_pass, bool context_sweep);
+/// failing pass ends the run with its error. Progress and summary lines go to `out`.
+Result<CanonicalRunResult> run_strict_passes(const PassRunner& run_pass, bool context_sweep, console::Output& out);
 
 /// What a finished stability probe wrote and decided.
 struct ProbeOutcome {
@@ -60,14 +63,23 @@ struct ProbeOutcome {
 };
 
 /// max(N, 2) passes without the context sweep, the artifact below `artifact_base` and
-/// the summary. Returns instead of ending the process.
+/// the summary on `out`.
 Result<ProbeOutcome> run_stability_probe(const PassRunner& run_pass, std::uint64_t requested,
-                                         const std::filesystem::path& artifact_base);
+                                         const std::filesystem::path& artifact_base, console::Output& out);
 
-/// The whole loop in the chosen mode. A finished stability probe ends the process through
-/// the Enter pause with its exit code; the other modes return the run result.
-Result<CanonicalRunResult> run_pass_loop(const PassRunner& run_pass, bool strict, bool context_sweep,
-                                         std::optional<std::uint64_t> stability_probe,
-                                         const std::filesystem::path& artifact_base);
+/// How the loop runs.
+struct PassLoopOptions {
+    bool strict = false;
+    bool context_sweep = false;
+    std::optional<std::uint64_t> stability_probe;  ///< the probe's requested count, when it runs
+    std::filesystem::path artifact_base;           ///< below it the probe writes its artifact
+};
+
+/// The run result of a fast or strict run, or a finished stability probe.
+using PassLoopOutcome = std::variant<CanonicalRunResult, ProbeOutcome>;
+
+/// The whole loop in the mode the options choose, reporting to `out`.
+Result<PassLoopOutcome> run_pass_loop(const PassRunner& run_pass, const PassLoopOptions& options,
+                                      console::Output& out);
 
 }  // namespace corvalite::benchmark

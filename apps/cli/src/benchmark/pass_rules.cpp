@@ -37,13 +37,14 @@ std::string_view backend_capability_text(bool vulkan_built) { return vulkan_buil
 
 QualityLabel local_stability_label(double decode_range_pct, double prefill_range_pct, double ttft_range_pct) {
     // Written as "<=" so that a value that is not a number fails its test.
-    if (decode_range_pct <= kLabelDecodeLimitPct && prefill_range_pct <= kLabelPrefillLimitPct &&
-        ttft_range_pct <= kLabelTtftLimitPct) {
+    const MetricLimits& limits = kRangeLimits;
+    if (decode_range_pct <= limits.decode_pct && prefill_range_pct <= limits.prefill_pct &&
+        ttft_range_pct <= limits.ttft_pct) {
         return {std::string(kStatusStable), std::string(kLabelStableReason)};
     }
     return {std::string(kStatusUnstable),
-            fmt::format(fmt::runtime(kLabelUnstableReason), kLabelDecodeLimitPct, kLabelPrefillLimitPct,
-                        kLabelTtftLimitPct)};
+            fmt::format("stability thresholds failed (decode <= {:.1f}%, prefill <= {:.1f}%, ttft <= {:.1f}%)",
+                        limits.decode_pct, limits.prefill_pct, limits.ttft_pct)};
 }
 
 std::string verified_run_class(bool accelerated, const std::vector<std::string>& run_flags) {

@@ -11,6 +11,7 @@
 
 #include "benchmark/execution_profile.hpp"
 #include "benchmark/run_result.hpp"
+#include "benchmark/stability_policy.hpp"
 
 namespace corvalite::benchmark {
 
@@ -30,22 +31,12 @@ inline constexpr int kWarmupPauseMs = 200;
 inline constexpr int kThermalPauseMs = 300;
 /// A prompt's prefill probes may spread this much (percent) before it is flagged.
 inline constexpr double kPrefillProbeRangeLimitPct = 5.0;
-/// Per-prompt spreads (percent) above which a pass flags its variance.
-inline constexpr double kPassDecodeVarianceLimitPct = 4.0;
-inline constexpr double kPassPrefillVarianceLimitPct = 5.0;
-inline constexpr double kPassTtftVarianceLimitPct = 6.0;
-/// Limits (percent) of a pass's own stability label; TTFT is looser than its flag.
-inline constexpr double kLabelDecodeLimitPct = 4.0;
-inline constexpr double kLabelPrefillLimitPct = 5.0;
-inline constexpr double kLabelTtftLimitPct = 8.0;
 /// Lower bound of every seconds divisor of a rate.
 inline constexpr double kMinRateSeconds = 1e-9;
 /// Bytes of a task shown on its Prompt line.
 inline constexpr std::size_t kTaskDisplayBytes = 56;
 
 inline constexpr std::string_view kLabelStableReason = "strict stability thresholds passed";
-inline constexpr std::string_view kLabelUnstableReason =
-    "stability thresholds failed (decode <= {:.1f}%, prefill <= {:.1f}%, ttft <= {:.1f}%)";
 
 inline constexpr std::string_view kRunClassVerified = "verified";
 inline constexpr std::string_view kRunClassCpuCompat = "verified_cpu_compat";
@@ -83,8 +74,9 @@ struct QualityLabel {
     friend bool operator==(const QualityLabel&, const QualityLabel&) = default;
 };
 
-/// "stable" when decode <= 4.0, prefill <= 5.0 and TTFT <= 8.0 percent (a value that is
-/// not a number fails), else "unstable" with the limits in the reason.
+/// "stable" when decode <= 4.0, prefill <= 5.0 and TTFT <= 8.0 percent (the strict range
+/// limits; a value that is not a number fails), else "unstable" with the limits in the
+/// reason: "stability thresholds failed (decode <= 4.0%, prefill <= 5.0%, ttft <= 8.0%)".
 QualityLabel local_stability_label(double decode_range_pct, double prefill_range_pct, double ttft_range_pct);
 
 /// "verified" for an accelerated pass, "verified_cpu_compat" otherwise, and

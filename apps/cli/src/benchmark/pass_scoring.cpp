@@ -76,11 +76,12 @@ PassFigures aggregate_pass(const std::vector<ScoredPrompt>& prompts) {
 
 std::vector<std::string> variance_flags(const PassFigures& f) {
     std::vector<std::string> out;
-    if (f.decode_range_pct > kPassDecodeVarianceLimitPct) out.push_back(flags::decode_variance_high(f.decode_range_pct));
-    if (f.prefill_range_pct > kPassPrefillVarianceLimitPct) {
+    const MetricLimits& limits = kPassVarianceFlagLimits;
+    if (f.decode_range_pct > limits.decode_pct) out.push_back(flags::decode_variance_high(f.decode_range_pct));
+    if (f.prefill_range_pct > limits.prefill_pct) {
         out.push_back(flags::prefill_variance_high(f.prefill_range_pct));
     }
-    if (f.ttft_range_pct > kPassTtftVarianceLimitPct) out.push_back(flags::ttft_variance_high(f.ttft_range_pct));
+    if (f.ttft_range_pct > limits.ttft_pct) out.push_back(flags::ttft_variance_high(f.ttft_range_pct));
     return out;
 }
 

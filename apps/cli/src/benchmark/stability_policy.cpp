@@ -126,9 +126,9 @@ StabilityEvaluation evaluate_strict_stability(std::span<const double> decode_val
         double range, range_limit, cv, cv_limit;
     };
     const Metric metrics[] = {
-        {"decode", e.decode_range_pct, kDecodeRangeLimitPct, e.decode_cv_pct, kDecodeCvLimitPct},
-        {"prefill", e.prefill_range_pct, kPrefillRangeLimitPct, e.prefill_cv_pct, kPrefillCvLimitPct},
-        {"ttft", e.ttft_range_pct, kTtftRangeLimitPct, e.ttft_cv_pct, kTtftCvLimitPct},
+        {"decode", e.decode_range_pct, kRangeLimits.decode_pct, e.decode_cv_pct, kCvLimits.decode_pct},
+        {"prefill", e.prefill_range_pct, kRangeLimits.prefill_pct, e.prefill_cv_pct, kCvLimits.prefill_pct},
+        {"ttft", e.ttft_range_pct, kRangeLimits.ttft_pct, e.ttft_cv_pct, kCvLimits.ttft_pct},
     };
     for (const Metric& m : metrics) {
         if (!within(m.range, m.range_limit) && !within(m.cv, m.cv_limit)) {

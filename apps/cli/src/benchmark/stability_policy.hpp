@@ -12,18 +12,19 @@
 
 namespace corvalite::benchmark {
 
-/// Range limit (percent) of the decode rates.
-inline constexpr double kDecodeRangeLimitPct = 4.0;
-/// Coefficient-of-variation limit (percent) of the decode rates.
-inline constexpr double kDecodeCvLimitPct = 2.5;
-/// Range limit (percent) of the prefill rates.
-inline constexpr double kPrefillRangeLimitPct = 5.0;
-/// Coefficient-of-variation limit (percent) of the prefill rates.
-inline constexpr double kPrefillCvLimitPct = 3.0;
-/// Range limit (percent) of the times to first token.
-inline constexpr double kTtftRangeLimitPct = 8.0;
-/// Coefficient-of-variation limit (percent) of the times to first token.
-inline constexpr double kTtftCvLimitPct = 4.5;
+/// One limit in percent for each of the three measured metrics.
+struct MetricLimits {
+    double decode_pct = 0;
+    double prefill_pct = 0;
+    double ttft_pct = 0;
+};
+
+/// Range limits of the strict policy; a single pass labels itself stable within them too.
+inline constexpr MetricLimits kRangeLimits{4.0, 5.0, 8.0};
+/// Coefficient-of-variation limits of the strict policy.
+inline constexpr MetricLimits kCvLimits{2.5, 3.0, 4.5};
+/// Per-prompt spreads above which a pass flags its variance (TTFT tighter than its label).
+inline constexpr MetricLimits kPassVarianceFlagLimits{4.0, 5.0, 6.0};
 
 inline constexpr std::string_view kStatusStable = "stable";
 inline constexpr std::string_view kStatusUnstable = "unstable";

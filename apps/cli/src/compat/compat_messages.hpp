@@ -19,7 +19,6 @@ inline constexpr std::string_view kVramLine = "  {} VRAM: {} GB\n";
 inline constexpr std::string_view kQuantLine = "  {} Recommended: {}\n";
 
 // `check`.
-inline constexpr std::string_view kDetectingHardware = "[STEP] Detecting hardware...";
 inline constexpr std::string_view kDetectionFailedLabel = "Error:";
 inline constexpr std::string_view kDetectionComplete = "Detection complete";
 inline constexpr std::string_view kCheckingFor = "\n[STEP] Checking compatibility for: {}\n";

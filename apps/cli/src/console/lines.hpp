@@ -1,62 +1,40 @@
 #pragma once
-// The shapes of console lines, each with its stream, and the pause before exit.
+// The shapes of console lines, each with its stream.
 
 #include <string>
 #include <string_view>
 
-#include <fmt/format.h>
-
 #include "common/error.hpp"
+#include "console/output.hpp"
 #include "console/style.hpp"
 #include "console/tags.hpp"
 
 namespace corvalite::console {
 
-/// Writes text to standard output as it is.
-void out(std::string_view text);
-/// Writes text to standard error as it is.
-void err(std::string_view text);
-
-/// fmt-formatted write to standard output.
-template <class... Args>
-void outf(fmt::format_string<Args...> f, Args&&... args) {
-    out(fmt::format(f, std::forward<Args>(args)...));
-}
-/// fmt-formatted write to standard error.
-template <class... Args>
-void errf(fmt::format_string<Args...> f, Args&&... args) {
-    err(fmt::format(f, std::forward<Args>(args)...));
-}
-
 /// A step line: the whole line bold, no colour, on standard output ("{}\n").
-void print_step(std::string_view text);
+void print_step(Output& out, std::string_view text);
 
 /// A tagged line on standard output: the tag, a space, the message, a line feed.
-void print_tagged(const Styled& tag, std::string_view message);
+void print_tagged(Output& out, const Styled& tag, std::string_view message);
 
 /// A hardware-detection failure on standard error: the bold red label (such as
 /// "Error detecting hardware:" or "Error:"), a space and the outermost message.
-void print_detection_failure(std::string_view label, const Error& error);
+void print_detection_failure(Output& out, std::string_view label, const Error& error);
 
 /// A failed action on standard error: "[ERR] {label}: {message}" with "[ERR]" and the
 /// label in red; with `blank_line_first` an empty line comes first.
-void print_failed_action(std::string_view label, std::string_view message,
+void print_failed_action(Output& out, std::string_view label, std::string_view message,
                          bool blank_line_first = false);
 
 /// A command failure on standard error: an empty line, then "[ERR]" in red and the message.
-void print_command_failure(std::string_view message);
+void print_command_failure(Output& out, std::string_view message);
 
 /// A label row: two spaces, the label padded to 20 code points, a space, the value.
 std::string label_row(std::string_view label, std::string_view value);
-/// Writes a label row to standard output.
-void print_label_row(std::string_view label, std::string_view value);
 
 /// The start-up banner's text between its colour codes (five lines after a line feed).
 std::string banner_text();
 /// Prints the banner, bold cyan, followed by an empty line.
-void print_banner();
-
-/// Prints the Enter prompt, waits for a line (or the end of input) and ends the process.
-[[noreturn]] void pause_and_exit(int code);
+void print_banner(Output& out);
 
 }  // namespace corvalite::console

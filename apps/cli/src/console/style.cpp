@@ -1,9 +1,5 @@
 #include "console/style.hpp"
 
-#include <cstdlib>
-#include <mutex>
-#include <unistd.h>
-
 #include "common/utf8.hpp"
 
 namespace corvalite::console {
@@ -18,20 +14,6 @@ bool decide_color(const EnvLookup& env, bool stdout_is_terminal) {
     if (env("NO_COLOR")) return false;
     auto clicolor = env("CLICOLOR");
     return (!clicolor || *clicolor != "0") && stdout_is_terminal;
-}
-
-bool color_enabled() {
-    static std::once_flag once;
-    static bool enabled = false;
-    std::call_once(once, [] {
-        enabled = decide_color(
-            [](const char* name) -> std::optional<std::string> {
-                const char* v = std::getenv(name);
-                return v ? std::optional<std::string>(v) : std::nullopt;
-            },
-            isatty(STDOUT_FILENO) == 1);
-    });
-    return enabled;
 }
 
 std::string sgr_open(const Styled& value) {
@@ -85,7 +67,5 @@ std::string render(const Styled& value, bool color, const Padding& pad) {
     body.append(value.text, from);
     return open + pad_text(body, pad) + std::string(kReset);
 }
-
-std::string paint(const Styled& value, const Padding& pad) { return render(value, color_enabled(), pad); }
 
 }  // namespace corvalite::console

@@ -67,26 +67,32 @@ using EnvLookup = std::function<std::optional<std::string>(const char*)>;
 /// output is a terminal.
 bool decide_color(const EnvLookup& env, bool stdout_is_terminal);
 
-/// The process-wide decision, taken once from the real environment and standard output.
-bool color_enabled();
-
 /// The opening SGR sequence of a value (empty for plain values).
 std::string sgr_open(const Styled& value);
 
 /// The characters written for a value, with colour on or off.
 std::string render(const Styled& value, bool color, const Padding& pad = {});
 
-/// The characters written for a value under the process-wide colour decision.
-std::string paint(const Styled& value, const Padding& pad = {});
+/// A coloured text together with the colour decision it is written under, so that it
+/// can stand in fmt templates: "{}", "{:10}", "{:<20}", "{:*^9}" (padding counts code points).
+struct Painted {
+    Styled value;
+    bool color = false;
+};
+
+/// Makes Painted values under one colour decision.
+struct Painter {
+    bool color = false;
+    Painted operator()(Styled value) const { return Painted{std::move(value), color}; }
+};
 
 /// `text` padded with `pad` counting code points.
 std::string pad_text(std::string_view text, const Padding& pad);
 
 }  // namespace corvalite::console
 
-/// Lets coloured values stand in fmt templates: "{}", "{:10}", "{:<20}", "{:*^9}".
 template <>
-struct fmt::formatter<corvalite::console::Styled> {
+struct fmt::formatter<corvalite::console::Painted> {
     corvalite::console::Padding pad;
 
     constexpr auto parse(format_parse_context& ctx) {
@@ -106,8 +112,8 @@ struct fmt::formatter<corvalite::console::Styled> {
     }
 
     template <class FormatContext>
-    auto format(const corvalite::console::Styled& value, FormatContext& ctx) const {
-        const std::string s = corvalite::console::paint(value, pad);
+    auto format(const corvalite::console::Painted& painted, FormatContext& ctx) const {
+        const std::string s = corvalite::console::render(painted.value, painted.color, pad);
         return std::copy(s.begin(), s.end(), ctx.out());
     }
 };

@@ -41,8 +41,8 @@ Result<HardwareInfo> build_hardware_info(const platform::HostFacts& facts) {
     return record;
 }
 
-Result<HardwareInfo> detect_hardware() {
-    return build_hardware_info(platform::gather_host_facts(platform::host_root_from_env()));
+Result<HardwareInfo> detect_hardware(const platform::HostRoot& root, const std::optional<std::string>& lang) {
+    return build_hardware_info(platform::gather_host_facts(root, lang));
 }
 
 }  // namespace corvalite

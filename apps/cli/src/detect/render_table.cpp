@@ -7,8 +7,8 @@
 
 namespace corvalite {
 
-std::string render_hardware_table(const HardwareInfo& r) {
-    std::string out = fmt::format("{}", console::styled("\nComponent          | Value\n").bold());
+std::string render_hardware_table(const HardwareInfo& r, bool color) {
+    std::string out = console::render(console::styled("\nComponent          | Value\n").bold(), color);
     for (int i = 0; i < 19; ++i) out += "─";
     out += "┼";
     for (int i = 0; i < 38; ++i) out += "─";

@@ -14,8 +14,8 @@ using console::label_row;
 using console::styled;
 
 // Section headers after the first: a plain line feed, then the bold underlined title.
-std::string header(std::string_view title) {
-    return fmt::format("\n{}", styled(std::string(title) + "\n").bold().underline());
+std::string header(const console::Painter& paint, std::string_view title) {
+    return fmt::format("\n{}", paint(styled(std::string(title) + "\n").bold().underline()));
 }
 
 std::string storage_row(std::string_view label, std::string_view value) {
@@ -36,10 +36,11 @@ console::Styled confidence_label(ConfidenceLevel level) {
     return styled(text).red();
 }
 
-std::string render_hardware_text(const HardwareInfo& r, bool detailed) {
+std::string render_hardware_text(const HardwareInfo& r, bool detailed, bool color) {
+    const console::Painter paint{color};
     std::string out;
 
-    out += fmt::format("{}", styled("\n🖥️  SYSTEM\n").bold().underline());
+    out += fmt::format("{}", paint(styled("\n🖥️  SYSTEM\n").bold().underline()));
     const SystemInfo& s = r.system;
     out += label_row("Hostname:", s.hostname);
     out += label_row("OS:", s.os_name);
@@ -49,7 +50,7 @@ std::string render_hardware_text(const HardwareInfo& r, bool detailed) {
     out += label_row("User:", s.user);
     out += label_row("Locale:", s.locale);
 
-    out += header("⚡ CPU");
+    out += header(paint, "⚡ CPU");
     const CpuInfo& c = r.cpu;
     out += label_row("Model:", c.brand);
     out += label_row("Vendor:", c.vendor_id);
@@ -62,11 +63,11 @@ std::string render_hardware_text(const HardwareInfo& r, bool detailed) {
                                                    *c.cache_l3_kb / 1024));
         if (!c.features.empty()) out += label_row("Features:", join(c.features, ", "));
         out += label_row("Virtualization:",
-                         c.virtualization ? fmt::format("{}", styled("Yes").yellow()) : std::string("No"));
+                         c.virtualization ? fmt::format("{}", paint(styled("Yes").yellow())) : std::string("No"));
         out += label_row("Perf Score:", std::to_string(c.estimated_performance_score));
     }
 
-    out += header("💾 MEMORY");
+    out += header(paint, "💾 MEMORY");
     const MemoryInfo& m = r.memory;
     out += label_row("Total:", fixed(m.total_gb, 1) + " GB");
     out += label_row("Available:", fixed(m.available_gb, 1) + " GB");
@@ -77,14 +78,14 @@ std::string render_hardware_text(const HardwareInfo& r, bool detailed) {
         if (m.channels) out += label_row("Channels:", fmt::format("{}-channel", static_cast<unsigned>(*m.channels)));
     }
 
-    out += header("🎮 GPU(s)");
+    out += header(paint, "🎮 GPU(s)");
     if (r.gpus.empty()) {
-        out += fmt::format("  {}\n", styled("No GPUs detected").yellow());
+        out += fmt::format("  {}\n", paint(styled("No GPUs detected").yellow()));
     } else {
         for (std::size_t p = 0; p < r.gpus.size(); ++p) {
             const GpuInfo& g = r.gpus[p];
             out += fmt::format("\n{}GPU {}: {}\n", g.is_primary ? "🎯 " : "   ", p,
-                               g.is_primary ? styled("(Primary)").green() : styled(""));
+                               paint(g.is_primary ? styled("(Primary)").green() : styled("")));
             out += label_row("Name:", g.name);
             out += label_row("Vendor:", gpu_vendor_display_name(g.vendor));
             out += label_row("VRAM:", fixed(g.vram_gb, 1) + " GB VRAM");
@@ -102,9 +103,9 @@ std::string render_hardware_text(const HardwareInfo& r, bool detailed) {
         }
     }
 
-    out += header("💽 STORAGE");
+    out += header(paint, "💽 STORAGE");
     if (r.storage.empty()) {
-        out += fmt::format("  {}\n", styled("No storage devices detected").yellow());
+        out += fmt::format("  {}\n", paint(styled("No storage devices detected").yellow()));
     } else {
         double total = 0;
         for (std::size_t d = 0; d < r.storage.size(); ++d) {
@@ -120,16 +121,16 @@ std::string render_hardware_text(const HardwareInfo& r, bool detailed) {
     }
     out += fmt::format(
         "\n  {}\n",
-        styled("Note: Storage capacity affects model download availability, not inference performance.").dimmed());
+        paint(styled("Note: Storage capacity affects model download availability, not inference performance.").dimmed()));
 
-    out += header("✅ DETECTION CONFIDENCE");
+    out += header(paint, "✅ DETECTION CONFIDENCE");
     const DetectionConfidence& conf = r.confidence;
-    out += label_row("Overall:", fmt::format("{}", confidence_label(conf.overall)));
-    out += label_row("GPU:", fmt::format("{}", confidence_label(conf.gpu_confidence)));
-    out += label_row("CPU:", fmt::format("{}", confidence_label(conf.cpu_confidence)));
-    out += label_row("RAM:", fmt::format("{}", confidence_label(conf.ram_confidence)));
+    out += label_row("Overall:", fmt::format("{}", paint(confidence_label(conf.overall))));
+    out += label_row("GPU:", fmt::format("{}", paint(confidence_label(conf.gpu_confidence))));
+    out += label_row("CPU:", fmt::format("{}", paint(confidence_label(conf.cpu_confidence))));
+    out += label_row("RAM:", fmt::format("{}", paint(confidence_label(conf.ram_confidence))));
     if (!conf.notes.empty()) {
-        out += fmt::format("\n{}\n", styled("⚠️  Notes:").bold().yellow());
+        out += fmt::format("\n{}\n", paint(styled("⚠️  Notes:").bold().yellow()));
         for (const auto& note : conf.notes) out += fmt::format("  • {}\n", note);
     }
     return out;

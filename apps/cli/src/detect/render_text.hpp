@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "detect/hardware_info.hpp"
 #include "console/style.hpp"
+#include "detect/hardware_info.hpp"
 
 namespace corvalite {
 
@@ -12,7 +12,7 @@ namespace corvalite {
 console::Styled confidence_label(ConfidenceLevel level);
 
 /// The record as emoji-headed sections of label rows; `detailed` adds caches, features,
-/// the score, memory details and GPU details. Colours follow the process-wide decision.
-std::string render_hardware_text(const HardwareInfo& record, bool detailed);
+/// the score, memory details and GPU details. Coloured when `color`.
+std::string render_hardware_text(const HardwareInfo& record, bool detailed, bool color);
 
 }  // namespace corvalite

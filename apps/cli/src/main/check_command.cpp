@@ -5,8 +5,8 @@
 #include "compat/compat_messages.hpp"
 #include "compat/compat_render.hpp"
 #include "compat/compatibility.hpp"
-#include "detect/detect_hardware.hpp"
 #include "console/lines.hpp"
+#include "main/host_detection.hpp"
 
 namespace corvalite {
 
@@ -31,14 +31,10 @@ std::string render_check_report(const HardwareInfo& hardware, const cli::Check& 
     return out + "\n";
 }
 
-int run_check_command(const cli::Check& options) {
-    console::print_step(compat_text::kDetectingHardware);
-    const Result<HardwareInfo> hardware = detect_hardware();
-    if (!hardware) {
-        console::print_detection_failure(compat_text::kDetectionFailedLabel, hardware.error());
-        return 1;
-    }
-    console::out(render_check_report(*hardware, options, console::color_enabled()));
+int run_check_command(const cli::Check& options, const Settings& settings, console::Output& out) {
+    const auto hardware = detect_after_step(settings, out, kDetectingHardwareStep, compat_text::kDetectionFailedLabel);
+    if (!hardware) return 1;
+    out.out(render_check_report(*hardware, options, out.color()));
     return 0;
 }
 

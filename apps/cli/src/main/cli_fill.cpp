@@ -2,10 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "main/cli_definition.hpp"
-#include "console/lines.hpp"
 
 namespace corvalite::cli {
 namespace {
@@ -139,7 +139,9 @@ UsageError fill_error(UsageErrorKind kind, std::string word) {
 }  // namespace
 
 void definition_mismatch(std::string_view id, std::string_view reason) {
-    console::err(fmt::format("Mismatch between definition and access of `{}`. {}\n", id, reason));
+    // A defect of the program, not of the command line: no output object reaches here.
+    std::fflush(stdout);
+    std::fputs(fmt::format("Mismatch between definition and access of `{}`. {}\n", id, reason).c_str(), stderr);
     std::abort();
 }
 

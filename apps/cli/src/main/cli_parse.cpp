@@ -1,14 +1,11 @@
 #include "main/cli_parse.hpp"
 
-#include <cstdlib>
-
 #include "common/utf8.hpp"
 #include "main/cli_definition.hpp"
 #include "main/cli_errors.hpp"
 #include "main/cli_fill.hpp"
 #include "main/cli_help.hpp"
 #include "main/cli_matcher.hpp"
-#include "console/lines.hpp"
 
 namespace corvalite::cli {
 namespace {
@@ -45,22 +42,23 @@ std::string usage_name_from_argv0(const char* argv0) {
     return std::string(name);
 }
 
-Cli cli_parse(int argc, const char* const* argv) {
+ParseOutcome parse_argv(int argc, const char* const* argv) {
     std::vector<std::string> words;
     for (int i = 1; i < argc; ++i) words.emplace_back(argv[i]);
-    const std::string usage_name = usage_name_from_argv0(argc > 0 ? argv[0] : nullptr);
-    ParseOutcome outcome = parse_words(words, usage_name);
-    if (auto* cli = std::get_if<Cli>(&outcome)) return std::move(*cli);
-    if (auto* help = std::get_if<HelpText>(&outcome)) {
-        console::out(help->text);
-        std::exit(kExitHelp);
+    return parse_words(words, usage_name_from_argv0(argc > 0 ? argv[0] : nullptr));
+}
+
+int print_parse_stop(const ParseOutcome& outcome, console::Output& out) {
+    if (const auto* help = std::get_if<HelpText>(&outcome)) {
+        out.out(help->text);
+        return kExitHelp;
     }
-    if (auto* version = std::get_if<VersionText>(&outcome)) {
-        console::out(version->text);
-        std::exit(kExitHelp);
+    if (const auto* version = std::get_if<VersionText>(&outcome)) {
+        out.out(version->text);
+        return kExitHelp;
     }
-    console::err(std::get<ErrorText>(outcome).text);
-    std::exit(kExitUsage);
+    if (const auto* error = std::get_if<ErrorText>(&outcome)) out.err(error->text);
+    return kExitUsage;
 }
 
 }  // namespace corvalite::cli

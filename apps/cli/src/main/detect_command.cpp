@@ -3,40 +3,36 @@
 #include <string>
 
 #include "common/replace_file.hpp"
-#include "detect/detect_hardware.hpp"
+#include "console/lines.hpp"
 #include "detect/hardware_json.hpp"
 #include "detect/render_table.hpp"
 #include "detect/render_text.hpp"
-#include "console/lines.hpp"
+#include "main/host_detection.hpp"
 
 namespace corvalite {
 
-int run_detect_command(const cli::Detect& options) {
-    console::print_step("[STEP] Detecting hardware...");
-    const auto record = detect_hardware();
-    if (!record) {
-        console::print_detection_failure("Error detecting hardware:", record.error());
-        return 1;
-    }
+int run_detect_command(const cli::Detect& options, const Settings& settings, console::Output& out) {
+    const auto record = detect_after_step(settings, out, kDetectingHardwareStep);
+    if (!record) return 1;
 
     std::string text;
     switch (options.format) {
-        case cli::OutputFormat::Pretty: text = render_hardware_text(*record, options.detailed); break;
+        case cli::OutputFormat::Pretty: text = render_hardware_text(*record, options.detailed, out.color()); break;
         // There is no YAML writer: yaml prints the same JSON.
         case cli::OutputFormat::Json:
         case cli::OutputFormat::Yaml: text = serialize_hardware_info(*record); break;
-        case cli::OutputFormat::Table: text = render_hardware_table(*record); break;
+        case cli::OutputFormat::Table: text = render_hardware_table(*record, out.color()); break;
     }
-    console::outf("{}\n", text);
+    out.outf("{}\n", text);
 
     if (options.output) {
         const Status saved = replace_file_contents(*options.output, text);
         if (!saved) {
             // The file the user asked for does not exist, so the command has failed.
-            console::print_failed_action("Failed to save", saved.error().message());
+            console::print_failed_action(out, "Failed to save", saved.error().message());
             return 1;
         }
-        console::outf("\n{} {}\n", console::tag_ok(), console::styled("Saved to " + *options.output).green());
+        out.outf("\n{} {}\n", console::tag_ok(), console::styled("Saved to " + *options.output).green());
     }
     return 0;
 }

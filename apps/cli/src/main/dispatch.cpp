@@ -3,39 +3,41 @@
 #include <string>
 
 #include "common/overloaded.hpp"
-#include "main/check_command.hpp"
 #include "console/lines.hpp"
+#include "main/check_command.hpp"
 #include "main/detect_command.hpp"
 #include "main/models_command.hpp"
 #include "main/report_command.hpp"
-#include "release_verify/verify_release_command.hpp"
+#include "main/verify_release_command.hpp"
 
 namespace corvalite {
 namespace {
 
 // Commands whose workflows this build does not have yet end with one clear line.
-int not_available(const std::string& what) {
-    console::print_command_failure(what + " is not available in this build yet.");
+int not_available(console::Output& out, const std::string& what) {
+    console::print_command_failure(out, what + " is not available in this build yet.");
     return 1;
 }
 
-int command_not_available(const char* command) { return not_available(std::string("The ") + command + " command"); }
+int command_not_available(console::Output& out, const char* command) {
+    return not_available(out, std::string("The ") + command + " command");
+}
 
 }  // namespace
 
-int dispatch(const cli::Cli& cli) {
-    if (!cli.command) return not_available("The canonical benchmark");
+int dispatch(const cli::Cli& cli, const Settings& settings, console::Output& out) {
+    if (!cli.command) return not_available(out, "The canonical benchmark");
     return std::visit(Overloaded{
-                          [](const cli::Run&) { return command_not_available("run"); },
-                          [](const cli::Detect& d) { return run_detect_command(d); },
-                          [](const cli::Check& c) { return run_check_command(c); },
-                          [](const cli::Fit&) { return command_not_available("fit"); },
-                          [](const cli::Benchmark&) { return command_not_available("benchmark"); },
-                          [](const cli::ContextSweep&) { return command_not_available("context-sweep"); },
-                          [](const cli::Report& r) { return run_report_command(r); },
-                          [](const cli::Submit&) { return command_not_available("submit"); },
-                          [](const cli::Models& m) { return run_models_command(m); },
-                          [](const cli::VerifyRelease& v) { return release_verify::run_verify_release_command(v); },
+                          [&](const cli::Run&) { return command_not_available(out, "run"); },
+                          [&](const cli::Detect& d) { return run_detect_command(d, settings, out); },
+                          [&](const cli::Check& c) { return run_check_command(c, settings, out); },
+                          [&](const cli::Fit&) { return command_not_available(out, "fit"); },
+                          [&](const cli::Benchmark&) { return command_not_available(out, "benchmark"); },
+                          [&](const cli::ContextSweep&) { return command_not_available(out, "context-sweep"); },
+                          [&](const cli::Report& r) { return run_report_command(r, settings, out); },
+                          [&](const cli::Submit&) { return command_not_available(out, "submit"); },
+                          [&](const cli::Models& m) { return run_models_command(m, out); },
+                          [&](const cli::VerifyRelease& v) { return run_verify_release_command(v, out); },
                       },
                       *cli.command);
 }

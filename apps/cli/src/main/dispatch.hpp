@@ -1,12 +1,14 @@
 #pragma once
 // Runs the one command a parsed command line asks for.
 
+#include "console/output.hpp"
 #include "main/cli_types.hpp"
+#include "main/settings.hpp"
 
 namespace corvalite {
 
-/// Runs the command of `cli` and returns the exit code of the commands that return;
-/// workflows that end the process themselves never come back.
-int dispatch(const cli::Cli& cli);
+/// Runs the command of `cli` with the run's settings, reporting to `out`, and returns
+/// its exit code.
+int dispatch(const cli::Cli& cli, const Settings& settings, console::Output& out);
 
 }  // namespace corvalite

@@ -1,11 +1,20 @@
 // corvalite: how well this computer runs local language models, measured.
 
-#include "main/cli_parse.hpp"
+#include <variant>
+
 #include "console/lines.hpp"
+#include "console/output.hpp"
+#include "main/cli_parse.hpp"
 #include "main/dispatch.hpp"
+#include "main/settings.hpp"
 
 int main(int argc, char** argv) {
-    const corvalite::cli::Cli cli = corvalite::cli::cli_parse(argc, argv);
-    corvalite::console::print_banner();
-    return corvalite::dispatch(cli);
+    using namespace corvalite;
+    const Settings settings = process_settings();
+    console::ProcessOutput out(settings.color);
+    const cli::ParseOutcome parsed = cli::parse_argv(argc, argv);
+    const auto* command_line = std::get_if<cli::Cli>(&parsed);
+    if (!command_line) return cli::print_parse_stop(parsed, out);
+    console::print_banner(out);
+    return dispatch(*command_line, settings, out);
 }

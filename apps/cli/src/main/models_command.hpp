@@ -1,11 +1,12 @@
 #pragma once
 // The `models` command: lists the built-in catalogue, optionally filtered.
 
+#include "console/output.hpp"
 #include "main/cli_types.hpp"
 
 namespace corvalite {
 
 /// Prints the entries that pass the vendor and video-memory filters; always returns 0.
-int run_models_command(const cli::Models& options);
+int run_models_command(const cli::Models& options, console::Output& out);
 
 }  // namespace corvalite

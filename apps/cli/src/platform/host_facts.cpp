@@ -6,9 +6,9 @@ namespace {
 constexpr std::uint16_t kNvidiaVendorId = 0x10DE;
 }
 
-HostFacts gather_host_facts(const HostRoot& root) {
+HostFacts gather_host_facts(const HostRoot& root, std::optional<std::string> lang) {
     HostFacts facts;
-    facts.system = read_system_facts(root);
+    facts.system = read_system_facts(root, std::move(lang));
     facts.cpus = read_cpuinfo(root);
     facts.physical_core_pairs = count_physical_cores(root);
     facts.memory = read_meminfo(root);

@@ -34,8 +34,9 @@ struct HostFacts {
     std::vector<BlockDeviceFacts> disks;
 };
 
-/// Reads the host below `root`. NVIDIA's library, when this machine has it, is asked about
-/// the NVIDIA adapters found below the root, by their PCI addresses, whatever the root.
-HostFacts gather_host_facts(const HostRoot& root);
+/// Reads the host below `root`; `lang` is the process's LANG value. NVIDIA's library, when
+/// this machine has it, is asked about the NVIDIA adapters found below the root, by their
+/// PCI addresses, whatever the root.
+HostFacts gather_host_facts(const HostRoot& root, std::optional<std::string> lang);
 
 }  // namespace corvalite::platform

@@ -1,7 +1,6 @@
 #include "platform/host_root.hpp"
 
 #include <cerrno>
-#include <cstdlib>
 #include <fcntl.h>
 #include <system_error>
 #include <unistd.h>
@@ -15,12 +14,6 @@ HostRoot host_root_at(const std::filesystem::path& dir) {
     const auto canonical = std::filesystem::weakly_canonical(dir, ec);
     root.live = !ec && canonical == std::filesystem::path("/");
     return root;
-}
-
-HostRoot host_root_from_env() {
-    const char* value = std::getenv("CORVALITE_HOST_ROOT");
-    if (value == nullptr || *value == '\0') return HostRoot{};
-    return host_root_at(value);
 }
 
 std::filesystem::path host_path(const HostRoot& root, std::string_view relative) {

@@ -17,9 +17,6 @@ struct HostRoot {
     bool live = true;
 };
 
-/// The root named by CORVALITE_HOST_ROOT; "/" when the variable is unset or empty.
-HostRoot host_root_from_env();
-
 /// A root for the given folder; live when it is "/" itself.
 HostRoot host_root_at(const std::filesystem::path& dir);
 

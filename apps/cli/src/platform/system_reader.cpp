@@ -1,7 +1,6 @@
 #include "platform/system_reader.hpp"
 
 #include <cerrno>
-#include <cstdlib>
 #include <ctime>
 #include <pwd.h>
 #include <sys/utsname.h>
@@ -112,7 +111,7 @@ LocalTime local_time_now() {
     return t;
 }
 
-SystemFacts read_system_facts(const HostRoot& root) {
+SystemFacts read_system_facts(const HostRoot& root, std::optional<std::string> lang) {
     SystemFacts f;
     f.hostname = read_host_value(root, "proc/sys/kernel/hostname");
     if (!f.hostname && root.live) f.hostname = hostname_from_call();
@@ -127,7 +126,7 @@ SystemFacts read_system_facts(const HostRoot& root) {
     if (!f.uptime_seconds && root.live) f.uptime_seconds = uptime_from_clock();
 
     f.user = current_user();
-    if (const char* lang = std::getenv("LANG")) f.lang = std::string(lang);
+    f.lang = std::move(lang);
     f.now = local_time_now();
     return f;
 }

@@ -23,15 +23,16 @@ struct SystemFacts {
     std::map<std::string, std::string> os_release;  ///< etc/os-release (or usr/lib/os-release)
     std::optional<std::uint64_t> uptime_seconds;  ///< proc/uptime, else CLOCK_BOOTTIME
     std::optional<std::string> user;            ///< getpwuid_r(geteuid())
-    std::optional<std::string> lang;            ///< $LANG as bytes
+    std::optional<std::string> lang;            ///< the LANG value the caller read, as bytes
     LocalTime now;
 };
 
 /// The KEY=value pairs of an os-release text, quotes and shell escapes removed.
 std::map<std::string, std::string> parse_os_release(std::string_view text);
 
-/// Reads every system fact; the system calls stand in for missing files only on the live root.
-SystemFacts read_system_facts(const HostRoot& root);
+/// Reads every system fact; the system calls stand in for missing files only on the live
+/// root. `lang` is the process's LANG value (the caller reads the environment).
+SystemFacts read_system_facts(const HostRoot& root, std::optional<std::string> lang);
 
 /// This moment in local time.
 LocalTime local_time_now();

@@ -1,7 +1,8 @@
 #pragma once
 // A temporary world for tests of the model cache: a folder served by a fake model hub,
-// a cache root that is also TMPDIR, and the canonical profile. Header only: the test
-// programs that use it link the benchmark libraries, the support library does not.
+// a cache root that is also TMPDIR (for the tools run as children), and the canonical
+// profile. Header only: the test programs that use it link the benchmark libraries, the
+// support library does not.
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,7 +15,9 @@
 #include <gtest/gtest.h>
 
 #include "benchmark/canonical_profile.hpp"
+#include "benchmark/inference/model_cache.hpp"
 #include "support/fake_service.hpp"
+#include "support/recording_output.hpp"
 #include "support/temp_dir.hpp"
 
 namespace corvalite::testing {
@@ -25,7 +28,6 @@ class HubCacheTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (const char* t = std::getenv("TMPDIR")) saved_tmpdir_ = t;
-        setenv("NO_COLOR", "1", 1);
         for (const char* v : {"http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY",
                               "CORVALITE_ALLOW_UNSAFE_NETWORK"}) {
             unsetenv(v);
@@ -49,13 +51,16 @@ protected:
         }
     }
 
-    /// Starts the hub serving `served_` with extra switches and points the hub variable at it.
+    /// Starts the hub serving `served_` with extra switches and points the hub setting at it.
     void start_hub(std::vector<std::string> switches = {}) {
         std::vector<std::string> args = {"--serve-dir", served_.string(), "--log", log_path().string()};
         args.insert(args.end(), switches.begin(), switches.end());
         hub_ = std::make_unique<FakeService>(args);
-        setenv("CORVALITE_MODEL_HUB_URL", hub_->base_url().c_str(), 1);
+        hub_url_ = hub_->base_url();
     }
+
+    /// The cache root and the hub setting, as the program hands them to the cache.
+    inference::ModelStore store() const { return {cache_root_, hub_url_}; }
 
     /// The cache folder below the cache root.
     std::filesystem::path cache_dir() const { return cache_root_ / "models"; }
@@ -78,7 +83,9 @@ protected:
     std::filesystem::path cache_root_;
     benchmark::CanonicalProfile profile_;
     std::unique_ptr<FakeService> hub_;
-    std::string out_;  ///< standard output of the last step a test captured
+    std::string hub_url_ = "http://127.0.0.1:9";  ///< the hub setting; nothing listens there until start_hub
+    RecordingOutput output_;                       ///< what the last step a test ran reported
+    std::string out_;                              ///< its standard output
 };
 
 }  // namespace corvalite::testing

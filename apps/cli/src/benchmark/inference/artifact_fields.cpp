@@ -1,7 +1,5 @@
 #include "benchmark/inference/artifact_fields.hpp"
 
-#include <fmt/format.h>
-
 #include "benchmark/inference/model_cache_messages.hpp"
 #include "common/utf8.hpp"
 
@@ -34,9 +32,9 @@ Status check_model_artifact_fields(std::string_view model_id, std::string_view r
     const std::pair<std::string_view, std::string_view> fields[] = {
         {"model_id", model_id}, {"revision", revision}, {"filename", filename}};
     for (const auto& [name, value] : fields) {
-        if (is_blank(value)) return Error(fmt::format(fmt::runtime(model_messages::kFieldEmpty), name));
+        if (is_blank(value)) return Error(model_messages::field_empty(name));
         if (has_control_character(value)) {
-            return Error(fmt::format(fmt::runtime(model_messages::kFieldControl), name));
+            return Error(model_messages::field_control(name));
         }
     }
     if (has_unsafe_part(model_id) || has_unsafe_part(revision) || has_unsafe_part(filename) ||

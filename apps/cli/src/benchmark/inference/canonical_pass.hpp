@@ -4,21 +4,26 @@
 // prefill probes, the figures, the optional context sweep, and a clean shutdown.
 
 #include <cstddef>
-#include <filesystem>
 
 #include "benchmark/canonical_profile.hpp"
+#include "benchmark/inference/model_cache.hpp"
 #include "benchmark/run_result.hpp"
 #include "common/error.hpp"
+#include "console/output.hpp"
 
 namespace corvalite::inference {
 
-/// Runs one canonical pass of `profile` with `decode_target` tokens generated per scored
-/// prompt; the model cache lies below `cache_root`. `gpu_detected` says whether the
-/// hardware record lists a GPU. Prints its progress to standard output. The model and
+/// What every pass of a run shares besides its profile.
+struct PassSetup {
+    ModelStore model_store;                                 ///< where the model file is kept and fetched from
+    std::size_t decode_target = benchmark::kDecodeTarget;   ///< tokens generated per scored prompt
+    bool gpu_detected = false;                              ///< the hardware record lists a GPU
+};
+
+/// Runs one canonical pass of `profile`, reporting its progress to `out`. The model and
 /// the backend are released on every path, so another pass can follow.
-Result<benchmark::CanonicalRunResult> run_canonical_pass(const std::filesystem::path& cache_root,
-                                                         std::size_t decode_target,
-                                                         const benchmark::CanonicalProfile& profile,
-                                                         bool context_sweep, bool gpu_detected);
+Result<benchmark::CanonicalRunResult> run_canonical_pass(const benchmark::CanonicalProfile& profile,
+                                                         const PassSetup& setup, bool context_sweep,
+                                                         console::Output& out);
 
 }  // namespace corvalite::inference

@@ -52,6 +52,11 @@ std::string context_sweep_prompt(std::size_t items) {
            "\n\nTask: Summarize the context in 5 short bullet points.";
 }
 
+std::string sweep_instability(std::uint32_t context_tokens, double rate, double threshold) {
+    return fmt::format("decode instability at context {} (decode {} tok/s < {} tok/s threshold)", context_tokens,
+                       benchmark::fixed_decimal(rate, 2), benchmark::fixed_decimal(threshold, 2));
+}
+
 double context_sweep_threshold(double baseline_decode_tok_s) {
     return std::fmax(kThresholdFactor * baseline_decode_tok_s, kThresholdFloor);
 }
@@ -84,8 +89,7 @@ benchmark::ContextSweepResult run_context_sweep_with(const benchmark::TokenCount
         level.ttft_ms = g->ttft_ms;
         if (threshold > rate) {
             level.status = std::string(kSweepFailed);
-            level.error = fmt::format(fmt::runtime(kSweepInstability), c, benchmark::fixed_decimal(rate, 2),
-                                      benchmark::fixed_decimal(threshold, 2));
+            level.error = sweep_instability(c, rate, threshold);
             result.levels.push_back(std::move(level));
             break;
         }
@@ -100,18 +104,19 @@ benchmark::ContextSweepResult run_context_sweep_with(const benchmark::TokenCount
     return result;
 }
 
-benchmark::ContextSweepResult run_context_sweep(llama_model* model, double baseline_decode_tok_s) {
+benchmark::ContextSweepResult run_context_sweep(llama_model* model, double baseline_decode_tok_s,
+                                                console::Output& out) {
     const llama_vocab* vocab = llama_model_get_vocab(model);
     const benchmark::TokenCounter count = [vocab](const std::string& text) -> Result<std::size_t> {
         Result<std::vector<llama_token>> tokens = tokenize_text(vocab, text);
         if (!tokens) return tokens.error();
         return tokens->size();
     };
-    const SweepGenerate generate = [model](std::uint32_t context_tokens, const std::string& prompt,
-                                           std::size_t n_generate, std::size_t max_prompt_tokens) {
+    const SweepGenerate generate = [model, &out](std::uint32_t context_tokens, const std::string& prompt,
+                                                 std::size_t n_generate, std::size_t max_prompt_tokens) {
         llama_context_params params = llama_context_default_params();
         params.n_ctx = context_tokens;
-        return run_timed_generation(model, params, prompt, n_generate, max_prompt_tokens);
+        return run_timed_generation(model, params, prompt, n_generate, max_prompt_tokens, out);
     };
     return run_context_sweep_with(count, generate, baseline_decode_tok_s);
 }

@@ -33,8 +33,6 @@ inline constexpr std::size_t kSweepMinShrunkHalfItems = 128;
 
 inline constexpr std::string_view kSweepVerified = "verified";
 inline constexpr std::string_view kSweepFailed = "failed";
-inline constexpr std::string_view kSweepInstability =
-    "decode instability at context {} (decode {} tok/s < {} tok/s threshold)";
 
 /// Runs one level's generation: context size, prompt, tokens to generate, prompt cut.
 using SweepGenerate = std::function<Result<GenerationTiming>(std::uint32_t context_tokens, const std::string& prompt,
@@ -43,6 +41,10 @@ using SweepGenerate = std::function<Result<GenerationTiming>(std::uint32_t conte
 /// The level prompt holding `items` filler items "token{j mod 4096} ".
 std::string context_sweep_prompt(std::size_t items);
 
+/// The error of a level that decoded below the threshold:
+/// "decode instability at context {} (decode {} tok/s < {} tok/s threshold)", rates with two decimals.
+std::string sweep_instability(std::uint32_t context_tokens, double rate, double threshold);
+
 /// max(0.3 x baseline, 1.0) tokens per second.
 double context_sweep_threshold(double baseline_decode_tok_s);
 
@@ -50,7 +52,9 @@ double context_sweep_threshold(double baseline_decode_tok_s);
 benchmark::ContextSweepResult run_context_sweep_with(const benchmark::TokenCounter& count_tokens,
                                                      const SweepGenerate& generate, double baseline_decode_tok_s);
 
-/// The sweep on a loaded model; `baseline_decode_tok_s` is the pass's decode median.
-benchmark::ContextSweepResult run_context_sweep(llama_model* model, double baseline_decode_tok_s);
+/// The sweep on a loaded model; `baseline_decode_tok_s` is the pass's decode median. The
+/// generations' progress lines go to `out`.
+benchmark::ContextSweepResult run_context_sweep(llama_model* model, double baseline_decode_tok_s,
+                                                console::Output& out);
 
 }  // namespace corvalite::inference

@@ -1,7 +1,5 @@
 #include "benchmark/inference/model_cache.hpp"
 
-#include <fmt/format.h>
-
 #include "benchmark/inference/artifact_fields.hpp"
 #include "benchmark/inference/digests.hpp"
 #include "benchmark/inference/model_cache_folder.hpp"
@@ -9,7 +7,8 @@
 #include "benchmark/inference/model_download.hpp"
 #include "benchmark/inference/model_hub.hpp"
 #include "common/ascii.hpp"
-#include "console/lines.hpp"
+#include "common/network_env.hpp"
+#include "console/tags.hpp"
 
 namespace corvalite::inference {
 namespace {
@@ -22,20 +21,17 @@ std::uint64_t expected_bytes(std::uint64_t download_size_mb) {
     return (download_size_mb > kMax ? kMax : download_size_mb) << 20;
 }
 
-Status download(const benchmark::CanonicalProfile& profile, const ModelCacheFolder& folder,
-                const std::filesystem::path& model_path) {
-    auto hub = model_hub_url_from_env();
+Status download(const benchmark::CanonicalProfile& profile, const ModelStore& store, const ModelCacheFolder& folder,
+                const std::filesystem::path& model_path, console::Output& out) {
+    auto hub = check_model_hub_url(store.hub_url, unsafe_network_override_enabled());
     if (!hub) return hub.error();
-    console::print_tagged(console::tag_info(), fmt::format(fmt::runtime(msg::kDownloading), profile.display_name));
-    console::outf(fmt::runtime(msg::kModelIdLine), profile.model_id);
-    console::outf(fmt::runtime(msg::kFileLine), profile.filename);
-    console::outf(fmt::runtime(msg::kRevisionLine), profile.revision);
-    console::outf(fmt::runtime(msg::kSizeLine), profile.download_size_mb);
-
+    const console::Painter paint = out.painter();
+    out.out(msg::downloading(paint(console::tag_info()), profile.display_name, profile.model_id, profile.filename,
+                             profile.revision, profile.download_size_mb));
     const std::string url = model_download_url(*hub, profile.model_id, profile.revision, profile.filename);
-    auto got = download_model_file(url, folder, profile.filename, expected_bytes(profile.download_size_mb));
+    auto got = download_model_file(url, folder, profile.filename, expected_bytes(profile.download_size_mb), out);
     if (!got) return got.error();
-    console::print_tagged(console::tag_ok(), fmt::format(fmt::runtime(msg::kSaved), model_path.string()));
+    out.out(msg::saved(paint(console::tag_ok()), model_path.string()));
     return {};
 }
 
@@ -45,21 +41,21 @@ bool sha256_matches(std::string_view expected, std::string_view computed) {
     return ascii_iequals(expected, computed);
 }
 
-Result<ModelFile> ensure_model_file(const benchmark::CanonicalProfile& profile,
-                                    const std::filesystem::path& cache_root) {
+Result<ModelFile> ensure_model_file(const benchmark::CanonicalProfile& profile, const ModelStore& store,
+                                    console::Output& out) {
     // The fields may come from a service answer: check them before any path or address is formed.
     if (Status s = check_model_artifact_fields(profile.model_id, profile.revision, profile.filename); !s) {
         return s.error();
     }
-    auto folder = ModelCacheFolder::open(cache_root);
+    auto folder = ModelCacheFolder::open(store.cache_root);
     if (!folder) return folder.error();
     const std::filesystem::path model_path = folder->path() / profile.filename;
 
     auto cached = folder->cached_size(profile.filename);
     if (!cached) return cached.error();
     if (*cached && passes_cache_threshold(**cached, profile.download_size_mb)) {
-        console::print_tagged(console::tag_ok(), fmt::format(fmt::runtime(msg::kAlreadyCached), model_path.string()));
-    } else if (Status s = download(profile, *folder, model_path); !s) {
+        out.out(msg::already_cached(out.painter()(console::tag_ok()), model_path.string()));
+    } else if (Status s = download(profile, store, *folder, model_path, out); !s) {
         return s.error();
     }
 

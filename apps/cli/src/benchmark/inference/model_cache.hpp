@@ -8,8 +8,15 @@
 
 #include "benchmark/canonical_profile.hpp"
 #include "common/error.hpp"
+#include "console/output.hpp"
 
 namespace corvalite::inference {
+
+/// Where the model file is kept and where it is fetched from.
+struct ModelStore {
+    std::filesystem::path cache_root;  ///< the cache folder lies below it
+    std::string hub_url;               ///< the hub setting as given; checked when a download needs it
+};
 
 /// The model file a pass loads, with its digest.
 struct ModelFile {
@@ -24,9 +31,9 @@ struct ModelFile {
 bool sha256_matches(std::string_view expected, std::string_view computed);
 
 /// Checks the profile's artifact fields, uses the cached file when it passes the
-/// size threshold or downloads it from the hub (CORVALITE_MODEL_HUB_URL) with a
-/// progress bar, and digests it. Progress lines go to standard output.
-Result<ModelFile> ensure_model_file(const benchmark::CanonicalProfile& profile,
-                                    const std::filesystem::path& cache_root);
+/// size threshold or downloads it from the store's hub (checked against the network
+/// rules first) with a progress bar, and digests it. Progress lines go to `out`.
+Result<ModelFile> ensure_model_file(const benchmark::CanonicalProfile& profile, const ModelStore& store,
+                                    console::Output& out);
 
 }  // namespace corvalite::inference

@@ -5,11 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <system_error>
-
-#include <fmt/format.h>
 
 #include "benchmark/inference/model_cache_messages.hpp"
 
@@ -17,11 +14,6 @@ namespace corvalite::inference {
 
 Error io_error(int errnum, std::string_view doing) {
     return Error(std::generic_category().message(errnum), Error(std::string(doing)));
-}
-
-std::filesystem::path system_temp_dir() {
-    const char* dir = std::getenv("TMPDIR");
-    return dir && *dir ? std::filesystem::path(dir) : std::filesystem::path("/tmp");
 }
 
 bool passes_cache_threshold(std::uint64_t file_bytes, std::uint64_t download_size_mb) {
@@ -42,7 +34,7 @@ Result<ModelCacheFolder> ModelCacheFolder::open(const std::filesystem::path& cac
         const int e = errno;
         struct stat st {};
         if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-            return Error(fmt::format(fmt::runtime(model_messages::kFolderIsLink), path.string()));
+            return Error(model_messages::folder_is_link(path.string()));
         }
         return io_error(e, "opening folder " + path.string());
     }
@@ -50,7 +42,7 @@ Result<ModelCacheFolder> ModelCacheFolder::open(const std::filesystem::path& cac
     struct stat st {};
     if (fstat(fd, &st) != 0) return io_error(errno, "reading folder " + path.string());
     if (st.st_uid != geteuid()) {
-        return Error(fmt::format(fmt::runtime(model_messages::kFolderForeign), path.string()));
+        return Error(model_messages::folder_foreign(path.string()));
     }
     return folder;
 }
@@ -79,9 +71,9 @@ Result<std::optional<std::uint64_t>> ModelCacheFolder::cached_size(std::string_v
         if (errno == ENOENT) return std::optional<std::uint64_t>();
         return io_error(errno, "reading the size of " + file.string());
     }
-    if (S_ISLNK(st.st_mode)) return Error(fmt::format(fmt::runtime(model_messages::kFileIsLink), file.string()));
+    if (S_ISLNK(st.st_mode)) return Error(model_messages::file_is_link(file.string()));
     if (st.st_uid != geteuid()) {
-        return Error(fmt::format(fmt::runtime(model_messages::kFileForeign), file.string()));
+        return Error(model_messages::file_foreign(file.string()));
     }
     return std::optional<std::uint64_t>(static_cast<std::uint64_t>(st.st_size));
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The model cache folder below the temporary folder, opened so that neither it nor
+// The model cache folder below the cache root (the temporary folder), opened so that neither it nor
 // the files in it can be swapped for links to somewhere else.
 
 #include <cstdint>
@@ -13,9 +13,6 @@ namespace corvalite::inference {
 
 /// Name of the cache folder inside the cache root.
 inline constexpr std::string_view kModelCacheFolderName = "models";
-
-/// The system temporary folder: $TMPDIR when set and not empty, else /tmp.
-std::filesystem::path system_temp_dir();
 
 /// The cache-hit rule: the file's whole MiB (bytes >> 20) must exceed half the
 /// expected size in MiB (download_size_mb >> 1); 336 MiB passes for 670.

@@ -1,43 +1,44 @@
 #pragma once
-// The texts of the model cache and download, in one place.
+// The texts of the model cache and download, each in one place.
 
+#include <cstdint>
+#include <string>
 #include <string_view>
+
+#include "console/style.hpp"
 
 namespace corvalite::inference::model_messages {
 
-inline constexpr std::string_view kFieldEmpty = "Model artifact field '{}' is empty";
-inline constexpr std::string_view kFieldControl = "Model artifact field '{}' contains control characters";
+std::string field_empty(std::string_view field);
+std::string field_control(std::string_view field);
 inline constexpr std::string_view kUnsafePath = "Model artifact identifier contains unsafe path characters";
 inline constexpr std::string_view kNotGguf = "Model filename must end with .gguf";
 
 inline constexpr std::string_view kStartFailed = "Failed to start download";
-inline constexpr std::string_view kHttpStatus = "Failed to download model: HTTP {}";
+std::string http_status(std::string_view status_text);
 inline constexpr std::string_view kChunkFailed = "Failed to download chunk";
 inline constexpr std::string_view kDigestFailed = "Failed to compute model SHA256";
 /// Cause of kChunkFailed when the body ended short of its announced length.
-inline constexpr std::string_view kShortBody = "the body ended after {} of {} bytes";
+std::string short_body(std::uint64_t received, std::uint64_t announced);
 
 // Refusals of a cache folder or model file that another user could swap.
-inline constexpr std::string_view kFolderIsLink = "Model cache folder {} is a symbolic link";
-inline constexpr std::string_view kFolderForeign = "Model cache folder {} belongs to another user";
-inline constexpr std::string_view kFileIsLink = "Model file {} is a symbolic link";
-inline constexpr std::string_view kFileForeign = "Model file {} belongs to another user";
+std::string folder_is_link(std::string_view path);
+std::string folder_foreign(std::string_view path);
+std::string file_is_link(std::string_view path);
+std::string file_foreign(std::string_view path);
 
 // The hub address setting.
 inline constexpr std::string_view kHubEmpty = "Model hub URL is empty";
-inline constexpr std::string_view kHubInvalid = "Model hub URL is not a valid URL: {}";
-inline constexpr std::string_view kHubScheme = "Model hub URL must use http or https, got {}";
+std::string hub_invalid(std::string_view reason);
+std::string hub_scheme(std::string_view scheme);
 inline constexpr std::string_view kHubNoHost = "Model hub URL is missing a host";
 inline constexpr std::string_view kHubNeedsHttps =
     "Model hub URL must use https outside local development (set CORVALITE_ALLOW_UNSAFE_NETWORK=1 to override)";
 
 // Console lines (standard output).
-inline constexpr std::string_view kAlreadyCached = "Model already cached: {}";
-inline constexpr std::string_view kDownloading = "Downloading model: {}";
-inline constexpr std::string_view kModelIdLine = "  Model ID: {}\n";
-inline constexpr std::string_view kFileLine = "  File: {}\n";
-inline constexpr std::string_view kRevisionLine = "  Revision: {}\n";
-inline constexpr std::string_view kSizeLine = "  Size: ~{} MB\n";
-inline constexpr std::string_view kSaved = "Model saved to: {}";
+std::string already_cached(const console::Painted& tag, std::string_view path);
+std::string downloading(const console::Painted& tag, std::string_view display_name, std::string_view model_id,
+                        std::string_view filename, std::string_view revision, std::uint64_t size_mb);
+std::string saved(const console::Painted& tag, std::string_view path);
 
 }  // namespace corvalite::inference::model_messages

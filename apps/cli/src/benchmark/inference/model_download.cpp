@@ -5,7 +5,6 @@
 #include <optional>
 
 #include <curl/curl.h>
-#include <fmt/format.h>
 
 #include "benchmark/inference/model_cache_messages.hpp"
 #include "benchmark/inference/progress_bar.hpp"
@@ -26,6 +25,7 @@ struct CurlDeleter {
 /// The state of one transfer, shared with libcurl's callbacks.
 struct Transfer {
     const ModelCacheFolder* folder = nullptr;
+    console::Output* out = nullptr;
     std::uint64_t fallback_total = 0;
 
     // The response head being read; redirects and interim answers come first.
@@ -55,7 +55,7 @@ bool begin_body(Transfer& t, long status, std::optional<std::uint64_t> length) {
     t.final_status = status;
     if (!is_success(status)) return false;  // stop before any byte of the error body
     t.content_length = length;
-    t.bar.emplace(length ? *length : t.fallback_total);
+    t.bar.emplace(*t.out, length ? *length : t.fallback_total);
     auto file = StagedFile::create(*t.folder);
     if (!file) {
         t.local_error = file.error();
@@ -118,13 +118,15 @@ Error curl_error(CURLcode rc, const char* detail) {
 }  // namespace
 
 Result<std::uint64_t> download_model_file(const std::string& url, const ModelCacheFolder& folder,
-                                          std::string_view filename, std::uint64_t fallback_total) {
+                                          std::string_view filename, std::uint64_t fallback_total,
+                                          console::Output& out) {
     ensure_curl_initialised();
     std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
     if (!curl) return Error(std::string(model_messages::kStartFailed), Error("cannot create an HTTP client"));
 
     Transfer t;
     t.folder = &folder;
+    t.out = &out;
     t.fallback_total = fallback_total;
     char detail[CURL_ERROR_SIZE] = {};
     const std::string agent(kDownloadUserAgent);
@@ -157,7 +159,7 @@ Result<std::uint64_t> download_model_file(const std::string& url, const ModelCac
         if (!begin_body(t, status, std::nullopt) && t.local_error) return *t.local_error;
     }
     if (t.final_status && !is_success(*t.final_status)) {
-        return Error(fmt::format(fmt::runtime(model_messages::kHttpStatus), http_status_text(*t.final_status)));
+        return Error(model_messages::http_status(http_status_text(*t.final_status)));
     }
     if (rc != CURLE_OK) {
         const auto message = t.final_status ? model_messages::kChunkFailed : model_messages::kStartFailed;
@@ -165,7 +167,7 @@ Result<std::uint64_t> download_model_file(const std::string& url, const ModelCac
     }
     if (t.content_length && t.received != *t.content_length) {
         return Error(std::string(model_messages::kChunkFailed),
-                     Error(fmt::format(fmt::runtime(model_messages::kShortBody), t.received, *t.content_length)));
+                     Error(model_messages::short_body(t.received, *t.content_length)));
     }
     if (Status s = t.file->publish(filename); !s) return s.error();
     return t.received;

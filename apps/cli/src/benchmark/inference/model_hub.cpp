@@ -1,6 +1,5 @@
 #include "benchmark/inference/model_hub.hpp"
 
-#include <cstdlib>
 #include <memory>
 
 #include <curl/curl.h>
@@ -35,15 +34,15 @@ Result<std::string> check_model_hub_url(std::string_view text, bool unsafe_overr
     if (trimmed.empty()) return Error(std::string(model_messages::kHubEmpty));
 
     std::unique_ptr<CURLU, UrlDeleter> url(curl_url());
-    if (!url) return Error(fmt::format(fmt::runtime(model_messages::kHubInvalid), "out of memory"));
+    if (!url) return Error(model_messages::hub_invalid("out of memory"));
     const CURLUcode rc = curl_url_set(url.get(), CURLUPART_URL, trimmed.c_str(), CURLU_NON_SUPPORT_SCHEME);
     if (rc != CURLUE_OK) {
-        return Error(fmt::format(fmt::runtime(model_messages::kHubInvalid), curl_url_strerror(rc)));
+        return Error(model_messages::hub_invalid(curl_url_strerror(rc)));
     }
     const CurlText scheme = url_part(url.get(), CURLUPART_SCHEME);
     const std::string scheme_text = scheme ? ascii_lower(scheme.get()) : std::string();
     if (scheme_text != "http" && scheme_text != "https") {
-        return Error(fmt::format(fmt::runtime(model_messages::kHubScheme), scheme_text));
+        return Error(model_messages::hub_scheme(scheme_text));
     }
     const CurlText host = url_part(url.get(), CURLUPART_HOST);
     if (!host || !*host.get()) return Error(std::string(model_messages::kHubNoHost));
@@ -52,12 +51,6 @@ Result<std::string> check_model_hub_url(std::string_view text, bool unsafe_overr
     }
     while (!trimmed.empty() && trimmed.back() == '/') trimmed.pop_back();
     return trimmed;
-}
-
-Result<std::string> model_hub_url_from_env() {
-    const char* value = std::getenv(std::string(kModelHubUrlVar).c_str());
-    const std::string_view text = value && *value ? std::string_view(value) : kDefaultModelHubUrl;
-    return check_model_hub_url(text, unsafe_network_override_enabled());
 }
 
 std::string model_download_url(std::string_view hub_url, std::string_view model_id, std::string_view revision,

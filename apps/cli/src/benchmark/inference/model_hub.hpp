@@ -1,6 +1,6 @@
 #pragma once
-// Where the model file is downloaded from: the hub address setting and the
-// download address of one artifact.
+// Where the model file is downloaded from: the check of the hub address setting and
+// the download address of one artifact.
 
 #include <optional>
 #include <string>
@@ -10,19 +10,10 @@
 
 namespace corvalite::inference {
 
-/// Variable that names another model hub (a mirror, or a local one in tests).
-inline constexpr std::string_view kModelHubUrlVar = "CORVALITE_MODEL_HUB_URL";
-/// The public hub used when the variable is unset or empty.
-inline constexpr std::string_view kDefaultModelHubUrl = "https://huggingface.co";
-
 /// Checks a hub address and returns it without trailing slashes. It must be an
 /// http or https URL with a host; plain http only for a local host or with the
 /// unsafe-network override on.
 Result<std::string> check_model_hub_url(std::string_view text, bool unsafe_override);
-
-/// The hub address from the variable (or the default), checked with the
-/// override as the environment sets it now.
-Result<std::string> model_hub_url_from_env();
 
 /// The hub address followed by "/{model_id}/resolve/{revision}/{filename}", the
 /// fields inserted as they are (they must have passed the artifact checks).

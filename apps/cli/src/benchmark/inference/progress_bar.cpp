@@ -1,13 +1,10 @@
 #include "benchmark/inference/progress_bar.hpp"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 
 #include <fmt/format.h>
 
-#include "console/lines.hpp"
 #include "console/style.hpp"
 
 namespace corvalite::inference {
@@ -85,10 +82,11 @@ bool RedrawThrottle::ready(Clock::time_point now) {
     return true;
 }
 
-ProgressBar::ProgressBar(std::uint64_t length)
-    : length_(length),
-      visible_(isatty(STDERR_FILENO) == 1),
-      color_(console::color_enabled()),
+ProgressBar::ProgressBar(console::Output& out, std::uint64_t length)
+    : out_(&out),
+      length_(length),
+      visible_(out.err_is_terminal()),
+      color_(out.color()),
       start_(RedrawThrottle::Clock::now()) {
     if (visible_ && throttle_.ready(start_)) draw(false);
 }
@@ -103,14 +101,14 @@ void ProgressBar::finish() {
     finished_ = true;
     if (!visible_) return;
     draw(true);
-    console::err("\n");
+    out_->err("\n");
 }
 
 void ProgressBar::draw(bool finished) {
     const double elapsed = std::chrono::duration<double>(RedrawThrottle::Clock::now() - start_).count();
     const ProgressSnapshot snapshot{position_, length_, elapsed, tick_++, finished};
     // Return to the line's start and clear what a longer earlier drawing left.
-    console::err(fmt::format("\r{}\x1b[K", render_progress_line(snapshot, color_)));
+    out_->err(fmt::format("\r{}\x1b[K", render_progress_line(snapshot, color_)));
 }
 
 }  // namespace corvalite::inference

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "console/output.hpp"
+
 namespace corvalite::inference {
 
 /// Everything one drawing of the bar shows.
@@ -45,10 +47,12 @@ private:
     Clock::time_point last_{};
 };
 
-/// A bar of a given length, drawn on standard error only when that is a terminal.
+/// A bar of a given length, drawn on the output's standard error only when that is a
+/// terminal, in the output's colours.
 class ProgressBar {
 public:
-    explicit ProgressBar(std::uint64_t length);
+    /// A bar over `length` bytes; `out` must outlive it.
+    ProgressBar(console::Output& out, std::uint64_t length);
     /// Moves the bar; redraws when the throttle allows.
     void set_position(std::uint64_t position);
     /// Draws the final state once and ends the line; later calls do nothing.
@@ -57,6 +61,7 @@ public:
 private:
     void draw(bool finished);
 
+    console::Output* out_;
     std::uint64_t length_;
     std::uint64_t position_ = 0;
     std::uint64_t tick_ = 0;

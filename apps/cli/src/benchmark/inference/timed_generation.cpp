@@ -1,16 +1,12 @@
 #include "benchmark/inference/timed_generation.hpp"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
-#include <cstdio>
-#include <cstring>
 #include <memory>
 
 #include <fmt/format.h>
 
 #include "benchmark/inference/tokenize.hpp"
-#include "console/lines.hpp"
 
 namespace corvalite::inference {
 namespace {
@@ -69,13 +65,6 @@ Error decode_error(std::string_view message, int32_t code) {
     return Error(std::string(message), Error(fmt::format("llama_decode returned {}", code)));
 }
 
-Status flush_stdout() {
-    if (std::fflush(stdout) != 0) {
-        return Error(std::strerror(errno));
-    }
-    return {};
-}
-
 }  // namespace
 
 std::vector<PrefillStep> plan_prefill(std::size_t n) {
@@ -97,7 +86,7 @@ std::string progress_line(std::size_t generated, double elapsed_seconds) {
 
 Result<GenerationTiming> run_timed_generation(llama_model* model, const llama_context_params& context_params,
                                               std::string_view prompt, std::size_t n_generate,
-                                              std::size_t max_prompt_tokens) {
+                                              std::size_t max_prompt_tokens, console::Output& out) {
     // Declared in creation order, so they are released in the reverse order on every
     // path: sampler, batch, tokens, context.
     std::unique_ptr<llama_context, ContextFree> ctx(llama_init_from_model(model, context_params));
@@ -159,15 +148,15 @@ Result<GenerationTiming> run_timed_generation(llama_model* model, const llama_co
         if (i == 1) {
             timing.ttft_ms = seconds_since(ctx.get(), decode_start) * 1000.0;
         } else if (i % kProgressEvery == 0) {
-            console::out(progress_line(i, seconds_since(ctx.get(), decode_start)));
-            if (Status flushed = flush_stdout(); !flushed) {
+            out.out(progress_line(i, seconds_since(ctx.get(), decode_start)));
+            if (Status flushed = out.flush(); !flushed) {
                 return flushed.error();
             }
         }
     }
     timing.decode_seconds = seconds_since(ctx.get(), decode_start);
     timing.generated_tokens = i;
-    console::out("\r");
+    out.out("\r");
     return timing;
 }
 

@@ -10,6 +10,7 @@
 #include <llama.h>
 
 #include "common/error.hpp"
+#include "console/output.hpp"
 
 namespace corvalite::inference {
 
@@ -57,11 +58,11 @@ std::string progress_line(std::size_t generated, double elapsed_seconds);
 
 /// Feeds `prompt` (cut to its first `max_prompt_tokens` tokens unless 0) into a fresh
 /// context of `model` and generates exactly `n_generate` tokens greedily, feeding back
-/// end-of-generation tokens like any other. Prints the progress lines and a final "\r"
-/// to standard output. The context and everything else the call creates is freed before
-/// it returns; the model is only borrowed.
+/// end-of-generation tokens like any other. Writes the progress lines, each handed on at
+/// once, and a final "\r" to the output's standard output. The context and everything
+/// else the call creates is freed before it returns; the model is only borrowed.
 Result<GenerationTiming> run_timed_generation(llama_model* model, const llama_context_params& context_params,
                                               std::string_view prompt, std::size_t n_generate,
-                                              std::size_t max_prompt_tokens);
+                                              std::size_t max_prompt_tokens, console::Output& out);
 
 }  // namespace corvalite::inference

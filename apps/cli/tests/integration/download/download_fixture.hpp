@@ -24,11 +24,11 @@ protected:
         return bytes;
     }
 
-    /// Runs the cache step with its standard output captured into `out_`.
+    /// Runs the cache step with what it reports kept in `output_` and its standard output in `out_`.
     Result<inference::ModelFile> ensure() {
-        ::testing::internal::CaptureStdout();
-        auto r = inference::ensure_model_file(profile_, cache_root_);
-        out_ = ::testing::internal::GetCapturedStdout();
+        output_ = RecordingOutput();
+        auto r = inference::ensure_model_file(profile_, store(), output_);
+        out_ = output_.out_text();
         return r;
     }
 };

@@ -122,8 +122,8 @@ TEST_F(DownloadTest, AKilledDownloadLeavesNoFileBehind) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        ::testing::internal::CaptureStdout();  // keep the child's lines out of the report
-        (void)inference::ensure_model_file(profile_, cache_root_);
+        RecordingOutput quiet;  // keep the child's lines out of the report
+        (void)inference::ensure_model_file(profile_, store(), quiet);
         _exit(0);
     }
     // Kill the download once the hub has been asked and some of the body has gone out.
@@ -158,7 +158,7 @@ TEST_F(DownloadTest, HubNotListeningFailsToStart) {
     start_hub();
     const std::string url = hub_->base_url();
     hub_.reset();
-    setenv("CORVALITE_MODEL_HUB_URL", url.c_str(), 1);
+    hub_url_ = url;
     auto r = ensure();
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error().message(), "Failed to start download");
@@ -280,7 +280,7 @@ TEST_F(DownloadTest, FilesOfAnotherUserAreRefused) {
 
 TEST_F(DownloadTest, PlainHttpHubOutsideLoopbackIsRefused) {
     serve_model(1000);
-    setenv("CORVALITE_MODEL_HUB_URL", "http://hub.example.invalid", 1);
+    hub_url_ = "http://hub.example.invalid";
     auto r = ensure();
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error().message(),

@@ -12,10 +12,10 @@
 namespace corvalite::inference {
 namespace {
 
-using corvalite::testing::captured_stdout;
 using corvalite::testing::context_params;
 using corvalite::testing::load_test_model;
 using corvalite::testing::ModelPtr;
+using corvalite::testing::RecordingOutput;
 
 // "hello" is one token of the vocabulary, so k words plus the start token are k + 1 tokens.
 std::string words(std::size_t k) {
@@ -34,18 +34,21 @@ protected:
         auto tokens = tokenize_text(llama_model_get_vocab(model_.get()), text);
         return tokens ? tokens->size() : 0;
     }
+    /// One generation, with what it reports kept in `output_`.
     Result<GenerationTiming> run(const std::string& prompt, std::size_t n_generate, std::size_t max_prompt_tokens,
                                  uint32_t n_ctx = 2048) {
-        return run_timed_generation(model_.get(), context_params(n_ctx), prompt, n_generate, max_prompt_tokens);
+        output_ = RecordingOutput();
+        return run_timed_generation(model_.get(), context_params(n_ctx), prompt, n_generate, max_prompt_tokens,
+                                    output_);
     }
     ModelPtr model_;
+    RecordingOutput output_;
 };
 
 TEST_F(TimedGeneration, PrefillOnlyGeneratesNothingAndPrintsOnlyTheCarriageReturn) {
-    Result<GenerationTiming> t = Error("not run");
-    const std::string out = captured_stdout([&] { t = run(words(99), 0, 0); });
+    Result<GenerationTiming> t = run(words(99), 0, 0);
     ASSERT_TRUE(t) << t.error().message();
-    EXPECT_EQ(out, "\r");
+    EXPECT_EQ(output_.out_text(), "\r");
     EXPECT_EQ(t->prompt_tokens, 100u);
     EXPECT_EQ(t->generated_tokens, 0u);
     EXPECT_EQ(t->ttft_ms, 0.0);
@@ -81,8 +84,7 @@ TEST_F(TimedGeneration, CutKeepsTheHeadOfThePrompt) {
 }
 
 TEST_F(TimedGeneration, GeneratesTheRequestedCountWithProgressEvery50Tokens) {
-    Result<GenerationTiming> t = Error("not run");
-    const std::string out = captured_stdout([&] { t = run("Explain what VRAM is.", 256, 0); });
+    Result<GenerationTiming> t = run("Explain what VRAM is.", 256, 0);
     ASSERT_TRUE(t) << t.error().message();
     EXPECT_EQ(t->generated_tokens, 256u);
     EXPECT_GT(t->ttft_ms, 0.0);
@@ -94,15 +96,15 @@ TEST_F(TimedGeneration, GeneratesTheRequestedCountWithProgressEvery50Tokens) {
         "\r  \\[200t @ [ ]*[0-9]+\\.[0-9]t/s\\]"
         "\r  \\[250t @ [ ]*[0-9]+\\.[0-9]t/s\\]"
         "\r");
-    EXPECT_TRUE(std::regex_match(out, shape)) << out;
+    EXPECT_TRUE(std::regex_match(output_.out_text(), shape)) << output_.out_text();
+    EXPECT_EQ(output_.flushes(), 5);  // each progress line is handed on as it is written
 }
 
 TEST_F(TimedGeneration, ShortGenerationPrintsNoProgressLine) {
-    Result<GenerationTiming> t = Error("not run");
-    const std::string out = captured_stdout([&] { t = run("Hello", 32, 0); });
+    Result<GenerationTiming> t = run("Hello", 32, 0);
     ASSERT_TRUE(t);
     EXPECT_EQ(t->generated_tokens, 32u);
-    EXPECT_EQ(out, "\r");
+    EXPECT_EQ(output_.out_text(), "\r");
 }
 
 TEST_F(TimedGeneration, EachCallStartsFromAnEmptyContext) {
@@ -126,8 +128,7 @@ TEST_F(TimedGeneration, FailuresNameTheStepThatFailed) {
         EXPECT_EQ(no_room_for_prompt.error().message(), "Failed to decode prompt");
     }
 
-    Result<GenerationTiming> no_room_for_tokens = Error("not run");
-    captured_stdout([&] { no_room_for_tokens = run(words(199), 100, 0, 256); });
+    Result<GenerationTiming> no_room_for_tokens = run(words(199), 100, 0, 256);
     ASSERT_FALSE(no_room_for_tokens);
     EXPECT_EQ(no_room_for_tokens.error().message(), "Failed to decode token");
 
@@ -138,7 +139,7 @@ TEST_F(TimedGeneration, FailuresNameTheStepThatFailed) {
     llama_context_params bad = context_params(256);
     bad.n_batch = 0;
     bad.n_ubatch = 0;
-    auto no_context = run_timed_generation(model_.get(), bad, "Hello", 0, 0);
+    auto no_context = run_timed_generation(model_.get(), bad, "Hello", 0, 0, output_);
     ASSERT_FALSE(no_context);
     EXPECT_EQ(no_context.error().message(), "Failed to create context");
 }
@@ -161,8 +162,8 @@ TEST(TimedGenerationEog, KeepsGeneratingPastTheEndOfGenerationToken) {
         llama_free(ctx);
     }
 
-    Result<GenerationTiming> t = Error("not run");
-    captured_stdout([&] { t = run_timed_generation(model.get(), context_params(512), "Hello there", 256, 0); });
+    RecordingOutput out;
+    Result<GenerationTiming> t = run_timed_generation(model.get(), context_params(512), "Hello there", 256, 0, out);
     ASSERT_TRUE(t) << t.error().message();
     EXPECT_EQ(t->generated_tokens, 256u);
 }

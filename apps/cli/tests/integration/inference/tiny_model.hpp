@@ -1,13 +1,14 @@
 #pragma once
 // The generated test models, loaded once per test process with the library's log quiet.
 
-#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <string>
 
 #include <gtest/gtest.h>
 #include <llama.h>
+
+#include "support/recording_output.hpp"
 
 namespace corvalite::testing {
 
@@ -44,15 +45,6 @@ inline llama_context_params context_params(uint32_t n_ctx) {
     llama_context_params params = llama_context_default_params();
     params.n_ctx = n_ctx;
     return params;
-}
-
-/// Everything written to standard output while `body` runs.
-template <class Body>
-std::string captured_stdout(Body&& body) {
-    ::testing::internal::CaptureStdout();
-    body();
-    std::fflush(stdout);
-    return ::testing::internal::GetCapturedStdout();
 }
 
 }  // namespace corvalite::testing

@@ -38,11 +38,8 @@ std::size_t count_of(const std::string& text, const std::string& part) {
 TEST_F(PassTest, CompatibilityPassEndToEnd) {
     serve_tiny_model();
     start_hub();
-    const std::vector<GpuInfo> gpus(1);  // the hardware record lists a GPU the library cannot use
-
-    ::testing::internal::CaptureStdout();
-    auto r = inference::run_canonical_passes(profile_, cache_root_, gpus, false, false, std::nullopt);
-    out_ = ::testing::internal::GetCapturedStdout();
+    // The hardware record lists a GPU the library cannot use.
+    auto r = passes(benchmark::PassLoopOptions{}, true);
     ASSERT_TRUE(r) << r.error().message();
     EXPECT_FALSE(inference::inference_backend_live());
 
@@ -223,9 +220,7 @@ TEST_F(PassTest, AModelTheLibraryCannotLoadEndsThePassCleanly) {
 TEST_F(PassTest, ADownloadFailureEndsTheRunBeforeTheLibraryStarts) {
     serve_tiny_model();
     start_hub({"--status", "404"});
-    ::testing::internal::CaptureStdout();
-    auto r = inference::run_canonical_passes(profile_, cache_root_, {}, true, false, std::nullopt);
-    out_ = ::testing::internal::GetCapturedStdout();
+    auto r = passes(benchmark::PassLoopOptions{true, false, std::nullopt, {}}, false);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().message(), "Failed to download model: HTTP 404 Not Found");
     EXPECT_FALSE(inference::inference_backend_live());
@@ -237,9 +232,7 @@ TEST_F(PassTest, ADownloadFailureEndsTheRunBeforeTheLibraryStarts) {
 TEST_F(PassTest, StrictModeRunsThreeRealPasses) {
     serve_tiny_model();
     start_hub();
-    ::testing::internal::CaptureStdout();
-    auto r = inference::run_canonical_passes(profile_, cache_root_, {}, true, false, std::nullopt);
-    out_ = ::testing::internal::GetCapturedStdout();
+    auto r = passes(benchmark::PassLoopOptions{true, false, std::nullopt, {}}, false);
     ASSERT_TRUE(r) << r.error().message();
 
     EXPECT_TRUE(in_order(out_, {"  [INFO] Strict mode: running 3 canonical passes...\n", "\n  [INFO] Canonical pass 1/3\n",

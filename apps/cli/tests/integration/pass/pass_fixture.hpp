@@ -11,6 +11,7 @@
 
 #include "benchmark/canonical_profile.hpp"
 #include "benchmark/inference/canonical_pass.hpp"
+#include "benchmark/inference/canonical_passes.hpp"
 #include "common/error.hpp"
 #include "support/hub_cache_fixture.hpp"
 
@@ -32,13 +33,26 @@ protected:
         std::filesystem::copy_file(CORVALITE_TINY_MODEL, to, std::filesystem::copy_options::overwrite_existing);
     }
 
-    /// One pass with its standard output kept in `out_`.
+    /// What every pass of a test shares: the store, the canonical decode target and the GPU flag.
+    inference::PassSetup setup(bool gpu_detected) const {
+        return inference::PassSetup{store(), benchmark::kDecodeTarget, gpu_detected};
+    }
+
+    /// One pass with what it reports kept in `output_` and its standard output in `out_`.
     Result<benchmark::CanonicalRunResult> pass(bool context_sweep, bool gpu_detected) {
-        ::testing::internal::CaptureStdout();
-        auto r = inference::run_canonical_pass(cache_root_, benchmark::kDecodeTarget, profile_, context_sweep,
-                                               gpu_detected);
-        out_ = ::testing::internal::GetCapturedStdout();
+        output_ = RecordingOutput();
+        auto r = inference::run_canonical_pass(profile_, setup(gpu_detected), context_sweep, output_);
+        out_ = output_.out_text();
         return r;
+    }
+
+    /// The pass loop over real passes, reporting as `pass` does; a probe is not expected.
+    Result<benchmark::CanonicalRunResult> passes(const benchmark::PassLoopOptions& options, bool gpu_detected) {
+        output_ = RecordingOutput();
+        auto outcome = inference::run_canonical_passes(profile_, setup(gpu_detected), options, output_);
+        out_ = output_.out_text();
+        if (!outcome) return outcome.error();
+        return std::get<benchmark::CanonicalRunResult>(std::move(*outcome));
     }
 };
 

@@ -1,6 +1,5 @@
 #include "benchmark/pass_loop.hpp"
 
-#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <regex>
@@ -11,6 +10,7 @@
 #include "benchmark/canonical_profile.hpp"
 #include "benchmark/execution_profile.hpp"
 #include "support/probe_artifact_expectations.hpp"
+#include "support/recording_output.hpp"
 #include "support/temp_dir.hpp"
 
 namespace corvalite::benchmark {
@@ -22,6 +22,7 @@ using corvalite::testing::kRecordedAtPattern;
 using corvalite::testing::member_names;
 using corvalite::testing::probe_artifacts;
 using corvalite::testing::read_file;
+using corvalite::testing::RecordingOutput;
 using corvalite::testing::TempDir;
 using Flags = std::vector<std::string>;
 
@@ -62,16 +63,9 @@ struct ScriptedPasses {
     }
 };
 
-template <class Body>
-std::string captured(Body&& body) {
-    ::testing::internal::CaptureStdout();
-    body();
-    return ::testing::internal::GetCapturedStdout();
-}
-
 class PassLoop : public ::testing::Test {
 protected:
-    void SetUp() override { setenv("NO_COLOR", "1", 1); }
+    RecordingOutput out_;
 };
 
 TEST_F(PassLoop, ModeChoice) {
@@ -91,7 +85,8 @@ TEST_F(PassLoop, FastRunIsOnePassCompleted) {
     pass.leaderboard_ready = true;
     ScriptedPasses passes{{pass}, {}};
     Result<CanonicalRunResult> r = Error("not run");
-    EXPECT_EQ(captured([&] { r = run_fast_passes(passes.runner(), true); }), "");
+    r = run_fast_passes(passes.runner(), true);
+    EXPECT_EQ(out_.out_text(), "");
     ASSERT_TRUE(r) << r.error().message();
     EXPECT_EQ(passes.sweep_flags, std::vector<bool>{true});
     EXPECT_EQ(r->pass_timings, (std::vector<PassTiming>{{1, 50, 900, 30, 12.5}}));
@@ -106,9 +101,9 @@ TEST_F(PassLoop, FastRunIsOnePassCompleted) {
 TEST_F(PassLoop, StrictRunSelectsThePassClosestToTheMedians) {
     ScriptedPasses passes{{pass_with(50, 1000, 20, 10), pass_with(52, 1000, 20, 11), pass_with(51, 1000, 20, 12)}, {}};
     Result<CanonicalRunResult> r = Error("not run");
-    const std::string out = captured([&] { r = run_strict_passes(passes.runner(), false); });
+    r = run_strict_passes(passes.runner(), false, out_);
     ASSERT_TRUE(r) << r.error().message();
-    EXPECT_EQ(out,
+    EXPECT_EQ(out_.out_text(),
               "  [INFO] Strict mode: running 3 canonical passes...\n"
               "\n  [INFO] Canonical pass 1/3\n"
               "    decode=50.00 tok/s | prefill=1000.00 tok/s | ttft=20.00 ms\n"
@@ -150,7 +145,8 @@ TEST_F(PassLoop, StrictLeaderboardReadiness) {
                                pass_with(100 - c.spread, 1000, 20, 10, c.profile, c.flags)},
                               {}};
         Result<CanonicalRunResult> r = Error("not run");
-        captured([&] { r = run_strict_passes(passes.runner(), false); });
+        RecordingOutput out;
+        r = run_strict_passes(passes.runner(), false, out);
         ASSERT_TRUE(r) << c.what;
         EXPECT_EQ(r->leaderboard_ready, c.ready) << c.what;
     }
@@ -159,7 +155,8 @@ TEST_F(PassLoop, StrictLeaderboardReadiness) {
 TEST_F(PassLoop, UnstableStrictRunWarnsAndStillReturns) {
     ScriptedPasses passes{{pass_with(100, 1000, 20, 10), pass_with(110, 1000, 20, 10), pass_with(90, 1000, 20, 10)}, {}};
     Result<CanonicalRunResult> r = Error("not run");
-    const std::string out = captured([&] { r = run_strict_passes(passes.runner(), false); });
+    r = run_strict_passes(passes.runner(), false, out_);
+    const std::string& out = out_.out_text();
     ASSERT_TRUE(r);
     EXPECT_EQ(r->run_quality_status, "unstable");
     EXPECT_EQ(r->run_quality_reason, "strict stability failed: decode range 20.00% > 4.0% and cv 8.16% > 2.5%");
@@ -176,11 +173,11 @@ TEST_F(PassLoop, StrictRunStopsAtTheFirstFailingPass) {
                            pass_with(51, 1000, 20, 10)},
                           {}};
     Result<CanonicalRunResult> r = pass_with(1, 1, 1, 1);
-    const std::string out = captured([&] { r = run_strict_passes(passes.runner(), true); });
+    r = run_strict_passes(passes.runner(), true, out_);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), Error("Failed to decode token", Error("code 1")));
     EXPECT_EQ(passes.sweep_flags.size(), 2u);
-    EXPECT_EQ(out,
+    EXPECT_EQ(out_.out_text(),
               "  [INFO] Strict mode: running 3 canonical passes...\n"
               "\n  [INFO] Canonical pass 1/3\n"
               "    decode=50.00 tok/s | prefill=1000.00 tok/s | ttft=20.00 ms\n"
@@ -198,7 +195,7 @@ TEST_F(StabilityProbe, ARequestForZeroRunsTwoPassesWithoutSweepAndWritesTheArtif
     first.run_flags = {"no_gpu_offload", "context_sweep_skipped"};
     ScriptedPasses passes{{first, pass_with(50, 1000, 20, 10)}, {}};
     Result<ProbeOutcome> outcome = Error("not run");
-    const std::string out = captured([&] { outcome = run_stability_probe(passes.runner(), 0, base_.path()); });
+    outcome = run_stability_probe(passes.runner(), 0, base_.path(), out_);
     ASSERT_TRUE(outcome) << outcome.error().message();
     EXPECT_EQ(passes.sweep_flags, (std::vector<bool>{false, false}));
     EXPECT_EQ(outcome->exit_code, 0);
@@ -207,7 +204,7 @@ TEST_F(StabilityProbe, ARequestForZeroRunsTwoPassesWithoutSweepAndWritesTheArtif
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(outcome->artifact, files[0]);
     EXPECT_TRUE(std::regex_match(files[0].filename().string(), std::regex(kProbeFileNamePattern))) << files[0];
-    EXPECT_EQ(out,
+    EXPECT_EQ(out_.out_text(),
               "  [INFO] Stability probe mode: running 2 repeated canonical passes (no submit)...\n"
               "  [INFO] Probe pass 1/2...\n"
               "  [INFO] Probe pass 2/2...\n"
@@ -237,11 +234,32 @@ TEST_F(StabilityProbe, ARequestForZeroRunsTwoPassesWithoutSweepAndWritesTheArtif
     EXPECT_EQ(doc["evaluation"]["failed_metrics"], nlohmann::ordered_json::array());
 }
 
+TEST_F(StabilityProbe, TheLoopHandsTheProbeOutcomeToItsCaller) {
+    ScriptedPasses passes{{pass_with(50, 1000, 20, 10), pass_with(50, 1000, 20, 10)}, {}};
+    PassLoopOptions options;
+    options.strict = true;  // the probe wins over strict mode
+    options.stability_probe = 1;
+    options.artifact_base = base_.path();
+    Result<PassLoopOutcome> outcome = run_pass_loop(passes.runner(), options, out_);
+    ASSERT_TRUE(outcome) << outcome.error().message();
+    const auto* probe = std::get_if<ProbeOutcome>(&*outcome);
+    ASSERT_NE(probe, nullptr);
+    EXPECT_EQ(probe->exit_code, 0);
+    EXPECT_EQ(artifacts(), std::vector<std::filesystem::path>{probe->artifact});
+
+    ScriptedPasses fast{{pass_with(50, 1000, 20, 10)}, {}};
+    Result<PassLoopOutcome> run = run_pass_loop(fast.runner(), PassLoopOptions{false, true, std::nullopt, {}}, out_);
+    ASSERT_TRUE(run) << run.error().message();
+    ASSERT_TRUE(std::holds_alternative<CanonicalRunResult>(*run));
+    EXPECT_EQ(fast.sweep_flags, std::vector<bool>{true});
+}
+
 TEST_F(StabilityProbe, AnUnstableProbeExitsWithTwo) {
     ScriptedPasses passes;
     for (double d : {100.0, 120.0, 100.0, 80.0, 100.0}) passes.script.push_back(pass_with(d, 1000, 20, 10));
     Result<ProbeOutcome> outcome = Error("not run");
-    const std::string out = captured([&] { outcome = run_stability_probe(passes.runner(), 5, base_.path()); });
+    outcome = run_stability_probe(passes.runner(), 5, base_.path(), out_);
+    const std::string& out = out_.out_text();
     ASSERT_TRUE(outcome) << outcome.error().message();
     EXPECT_EQ(passes.sweep_flags.size(), 5u);
     EXPECT_EQ(outcome->exit_code, 2);
@@ -254,19 +272,20 @@ TEST_F(StabilityProbe, FailuresStopBeforeTheSummary) {
     // A pass error: nothing written.
     ScriptedPasses failing{{pass_with(50, 1000, 20, 10), Error("Failed to load model")}, {}};
     Result<ProbeOutcome> outcome = Error("not run");
-    std::string out = captured([&] { outcome = run_stability_probe(failing.runner(), 3, base_.path()); });
+    outcome = run_stability_probe(failing.runner(), 3, base_.path(), out_);
     ASSERT_FALSE(outcome);
     EXPECT_EQ(outcome.error().message(), "Failed to load model");
     EXPECT_TRUE(artifacts().empty());
-    EXPECT_EQ(out.find("summary"), std::string::npos);
+    EXPECT_EQ(out_.out_text().find("summary"), std::string::npos);
 
     // A base folder that is a file: the system's message alone.
     const auto file = base_.write("not-a-folder", "x");
     ScriptedPasses passes{{pass_with(50, 1000, 20, 10), pass_with(50, 1000, 20, 10)}, {}};
-    out = captured([&] { outcome = run_stability_probe(passes.runner(), 2, file); });
+    RecordingOutput second;
+    outcome = run_stability_probe(passes.runner(), 2, file, second);
     ASSERT_FALSE(outcome);
     EXPECT_EQ(outcome.error().message(), "Not a directory");
-    EXPECT_EQ(out.find("summary"), std::string::npos);
+    EXPECT_EQ(second.out_text().find("summary"), std::string::npos);
 }
 
 }  // namespace

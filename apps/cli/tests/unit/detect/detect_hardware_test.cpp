@@ -19,7 +19,7 @@ HardwareInfo masked(HardwareInfo r) {
 }
 
 platform::HostFacts facts_at(const std::string& host) {
-    return platform::gather_host_facts(platform::host_root_at(fixture("hosts/" + host)));
+    return platform::gather_host_facts(platform::host_root_at(fixture("hosts/" + host)), std::nullopt);
 }
 
 Result<HardwareInfo> detect_at(const std::string& host) { return build_hardware_info(facts_at(host)); }

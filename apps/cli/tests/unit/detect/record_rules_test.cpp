@@ -211,7 +211,7 @@ TEST(DetectHardware, PhysicalCoresFallBackToTheLogicalCount) {
 }
 
 TEST(DetectHardware, ThisMachineIsDetected) {
-    const auto record = detect_hardware();
+    const auto record = detect_hardware(platform::HostRoot{}, std::nullopt);
     ASSERT_TRUE(record.ok()) << record.error().message();
     EXPECT_GT(record->cpu.logical_cores, 0u);
     EXPECT_EQ(record->system.os_name.find("mac"), std::string::npos);

@@ -72,7 +72,7 @@ TEST(SystemReader, ParsesOsReleaseQuoting) {
 }
 
 TEST(SystemReader, ReadsHostFilesUnderTheRoot) {
-    const auto f = read_system_facts(desktop());
+    const auto f = read_system_facts(desktop(), std::nullopt);
     EXPECT_EQ(f.hostname, "desktop-rtx4090");
     EXPECT_EQ(f.kernel_release, "6.1.0-18-amd64");
     EXPECT_EQ(f.uptime_seconds, 86400u);
@@ -81,7 +81,7 @@ TEST(SystemReader, ReadsHostFilesUnderTheRoot) {
 
 TEST(SystemReader, AFolderRootNeverFallsBackToThisMachine) {
     TempDir empty;
-    const auto f = read_system_facts(host_root_at(empty.path()));
+    const auto f = read_system_facts(host_root_at(empty.path()), std::nullopt);
     EXPECT_FALSE(f.hostname);
     EXPECT_FALSE(f.kernel_release);
     EXPECT_FALSE(f.uptime_seconds);
@@ -162,7 +162,7 @@ TEST(BlockReader, AVirtioDiskHasNoModel) {
 }
 
 TEST(HostFacts, NamesAdaptersFromPciIds) {
-    const auto facts = gather_host_facts(desktop());
+    const auto facts = gather_host_facts(desktop(), std::nullopt);
     ASSERT_EQ(facts.adapters.size(), 2u);
     EXPECT_EQ(facts.adapters[0].pci_names.device, "AD102 [GeForce RTX 4090]");
     EXPECT_EQ(facts.cpus.size(), 20u);

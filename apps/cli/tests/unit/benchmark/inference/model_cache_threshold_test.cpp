@@ -1,7 +1,5 @@
 #include "benchmark/inference/model_cache_folder.hpp"
 
-#include <cstdlib>
-
 #include <gtest/gtest.h>
 
 namespace corvalite::inference {
@@ -17,18 +15,6 @@ TEST(CacheThreshold, NeedsMoreWholeMebibytesThanHalfTheDownloadSize) {
     EXPECT_TRUE(passes_cache_threshold(336 * MiB, 671));
     EXPECT_TRUE(passes_cache_threshold(1 * MiB, 0));
     EXPECT_FALSE(passes_cache_threshold(MiB - 1, 0));
-}
-
-TEST(SystemTempDir, IsTmpdirOrTmp) {
-    const char* saved = std::getenv("TMPDIR");
-    const std::string keep = saved ? saved : "";
-    setenv("TMPDIR", "/var/tmp/x", 1);
-    EXPECT_EQ(system_temp_dir(), "/var/tmp/x");
-    setenv("TMPDIR", "", 1);
-    EXPECT_EQ(system_temp_dir(), "/tmp");
-    unsetenv("TMPDIR");
-    EXPECT_EQ(system_temp_dir(), "/tmp");
-    if (saved) setenv("TMPDIR", keep.c_str(), 1);
 }
 
 }  // namespace

@@ -1,0 +1,51 @@
+#include "benchmark/inference/model_cache_messages.hpp"
+
+#include <fmt/format.h>
+
+namespace corvalite::inference::model_messages {
+
+std::string field_empty(std::string_view field) { return fmt::format("Model artifact field '{}' is empty", field); }
+
+std::string field_control(std::string_view field) {
+    return fmt::format("Model artifact field '{}' contains control characters", field);
+}
+
+std::string http_status(std::string_view status_text) {
+    return fmt::format("Failed to download model: HTTP {}", status_text);
+}
+
+std::string short_body(std::uint64_t received, std::uint64_t announced) {
+    return fmt::format("the body ended after {} of {} bytes", received, announced);
+}
+
+std::string folder_is_link(std::string_view path) { return fmt::format("Model cache folder {} is a symbolic link", path); }
+
+std::string folder_foreign(std::string_view path) {
+    return fmt::format("Model cache folder {} belongs to another user", path);
+}
+
+std::string file_is_link(std::string_view path) { return fmt::format("Model file {} is a symbolic link", path); }
+
+std::string file_foreign(std::string_view path) { return fmt::format("Model file {} belongs to another user", path); }
+
+std::string hub_invalid(std::string_view reason) { return fmt::format("Model hub URL is not a valid URL: {}", reason); }
+
+std::string hub_scheme(std::string_view scheme) {
+    return fmt::format("Model hub URL must use http or https, got {}", scheme);
+}
+
+std::string already_cached(const console::Painted& tag, std::string_view path) {
+    return fmt::format("{} Model already cached: {}\n", tag, path);
+}
+
+std::string downloading(const console::Painted& tag, std::string_view display_name, std::string_view model_id,
+                        std::string_view filename, std::string_view revision, std::uint64_t size_mb) {
+    return fmt::format("{} Downloading model: {}\n  Model ID: {}\n  File: {}\n  Revision: {}\n  Size: ~{} MB\n", tag,
+                       display_name, model_id, filename, revision, size_mb);
+}
+
+std::string saved(const console::Painted& tag, std::string_view path) {
+    return fmt::format("{} Model saved to: {}\n", tag, path);
+}
+
+}  // namespace corvalite::inference::model_messages

@@ -1,0 +1,24 @@
+#pragma once
+// Hardware detection as the commands run it: a step line, then the record of the
+// settings' host, or the failure line.
+
+#include <optional>
+#include <string_view>
+
+#include "console/output.hpp"
+#include "detect/hardware_info.hpp"
+#include "main/settings.hpp"
+
+namespace corvalite {
+
+/// The step line of the commands that detect before anything else.
+inline constexpr std::string_view kDetectingHardwareStep = "[STEP] Detecting hardware...";
+/// The failure label of `detect` and `report`.
+inline constexpr std::string_view kDetectionFailedLabel = "Error detecting hardware:";
+
+/// Prints `step`, detects the host the settings name and returns its record; when
+/// detection fails, prints `failure_label` and the error on standard error and returns nothing.
+std::optional<HardwareInfo> detect_after_step(const Settings& settings, console::Output& out, std::string_view step,
+                                              std::string_view failure_label = kDetectionFailedLabel);
+
+}  // namespace corvalite

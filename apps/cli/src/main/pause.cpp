@@ -1,0 +1,16 @@
+#include "main/pause.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace corvalite {
+
+void pause_and_exit(console::Output& out, int code) {
+    out.outf("\n{}\n", console::styled("Press Enter to close this window...").dimmed());
+    (void)out.flush();
+    for (int c; (c = std::getchar()) != EOF && c != '\n';) {
+    }
+    std::exit(code);
+}
+
+}  // namespace corvalite

@@ -1,0 +1,12 @@
+#pragma once
+// The pause before the process ends, so a window started by double-click stays open.
+
+#include "console/output.hpp"
+
+namespace corvalite {
+
+/// Prints the Enter prompt, waits for a line (or the end of input) on standard input
+/// and ends the process with `code`.
+[[noreturn]] void pause_and_exit(console::Output& out, int code);
+
+}  // namespace corvalite

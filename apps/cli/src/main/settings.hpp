@@ -1,0 +1,47 @@
+#pragma once
+// The settings of one run, read once from the environment at start and handed down as
+// plain values: nothing below main reads the environment (the unsafe-network override
+// excepted, which every network check reads afresh).
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/style.hpp"
+#include "platform/host_root.hpp"
+
+namespace corvalite {
+
+/// Results-service base used when CORVALITE_API_BASE_URL is unset or empty.
+inline constexpr std::string_view kDefaultApiBaseUrl = "https://api.corvalite.invalid/api";
+/// Backup results-service base used when CORVALITE_BACKUP_API_BASE_URL is unset or empty.
+inline constexpr std::string_view kDefaultBackupApiBaseUrl = "https://corvalite.invalid/api";
+/// Model hub used when CORVALITE_MODEL_HUB_URL is unset or empty.
+inline constexpr std::string_view kDefaultModelHubUrl = "https://huggingface.co";
+
+/// Everything a run takes from its environment.
+struct Settings {
+    platform::HostRoot host_root;        ///< CORVALITE_HOST_ROOT, else "/"
+    std::optional<std::string> lang;     ///< LANG as bytes, for the record's locale
+    std::string api_base_url;            ///< CORVALITE_API_BASE_URL, as given
+    std::string backup_api_base_url;     ///< CORVALITE_BACKUP_API_BASE_URL, as given
+    std::string results_site;            ///< scheme and host of the backup base
+    std::string model_hub_url;           ///< CORVALITE_MODEL_HUB_URL, as given; checked when a download needs it
+    std::filesystem::path temp_dir;      ///< TMPDIR, else /tmp; the model cache lies below it
+    std::filesystem::path artifact_base; ///< where the stability probe writes, fixed by the build
+    bool color = false;                  ///< the colour decision for both streams
+};
+
+/// The settings from an environment and whether standard output is a terminal.
+Settings read_settings(const console::EnvLookup& env, bool stdout_is_terminal);
+
+/// The settings of this process: its environment and its standard output.
+Settings process_settings();
+
+/// The results site shown in the report footer: the scheme and host of a results-service
+/// base ("https://corvalite.invalid" for "https://corvalite.invalid/api"); a text without
+/// a scheme as it is.
+std::string results_site_of(std::string_view api_base_url);
+
+}  // namespace corvalite

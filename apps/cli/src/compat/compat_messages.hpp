@@ -32,11 +32,6 @@ inline constexpr std::string_view kTableRule =
 inline constexpr std::string_view kPass = "✓ PASS ";
 inline constexpr std::string_view kFail = "✗ FAIL ";
 inline constexpr std::string_view kTableRow = "{} | {} |  {}  | {:>5} | {:>8}\n";
-inline constexpr std::string_view kTableTierS = "🥇 S";
-inline constexpr std::string_view kTableTierA = "🥈 A";
-inline constexpr std::string_view kTableTierB = "🥉 B";
-inline constexpr std::string_view kTableTierC = "📊 C";
-inline constexpr std::string_view kTableTierD = "⚠️  D";
 
 // Pretty view.
 inline constexpr std::string_view kCompatibleTitle = "\n{} Compatible Models\n";
@@ -45,11 +40,6 @@ inline constexpr std::string_view kPrettyRule = "══════════�
 inline constexpr std::string_view kCheck = "✓";
 inline constexpr std::string_view kCross = "✗";
 inline constexpr std::string_view kResultHeading = "\n{} {}\n";
-inline constexpr std::string_view kTierS = "S-TIER";
-inline constexpr std::string_view kTierA = "A-TIER";
-inline constexpr std::string_view kTierB = "B-TIER";
-inline constexpr std::string_view kTierC = "C-TIER";
-inline constexpr std::string_view kTierD = "D-TIER";
 inline constexpr std::string_view kTierLabel = "Tier:";
 inline constexpr std::string_view kRequiredLabel = "Required VRAM:";
 inline constexpr std::string_view kPerformanceLabel = "Est. Performance:";

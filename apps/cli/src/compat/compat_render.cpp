@@ -23,20 +23,26 @@ std::string first_code_points(const std::string& text, std::size_t count) {
     return text.substr(0, pos);
 }
 
-std::string table_tier(const std::string& tier) {
-    if (tier == "S") return std::string(compat_text::kTableTierS);
-    if (tier == "A") return std::string(compat_text::kTableTierA);
-    if (tier == "B") return std::string(compat_text::kTableTierB);
-    if (tier == "C") return std::string(compat_text::kTableTierC);
-    return std::string(compat_text::kTableTierD);
-}
+// How each tier is shown: its table cell, and its label in the pretty view with the
+// label's colour. In enum order.
+struct TierLook {
+    std::string_view table_cell;
+    std::string_view label;
+    console::Color color;
+    bool bold;
+};
+constexpr TierLook kTierLooks[] = {
+    {"🥇 S", "S-TIER", console::Color::BrightGreen, true}, {"🥈 A", "A-TIER", console::Color::Green, false},
+    {"🥉 B", "B-TIER", console::Color::Cyan, false},       {"📊 C", "C-TIER", console::Color::Yellow, false},
+    {"⚠️  D", "D-TIER", console::Color::Red, false},
+};
 
-Styled tier_label(const std::string& tier) {
-    if (tier == "S") return styled(std::string(compat_text::kTierS)).bright_green().bold();
-    if (tier == "A") return styled(std::string(compat_text::kTierA)).green();
-    if (tier == "B") return styled(std::string(compat_text::kTierB)).cyan();
-    if (tier == "C") return styled(std::string(compat_text::kTierC)).yellow();
-    return styled(std::string(compat_text::kTierD)).red();
+const TierLook& look_of(HardwareTier tier) { return kTierLooks[static_cast<std::size_t>(tier)]; }
+
+Styled tier_label(HardwareTier tier) {
+    const TierLook& look = look_of(tier);
+    const Styled label = styled(std::string(look.label)).with(look.color);
+    return look.bold ? label.bold() : label;
 }
 
 }  // namespace
@@ -45,7 +51,7 @@ void to_json(nlohmann::ordered_json& j, const CompatibilityResult& r) {
     j = nlohmann::ordered_json{{"model_name", r.model_name},
                                {"model_id", r.model_id},
                                {"is_compatible", r.is_compatible},
-                               {"tier", r.tier},
+                               {"tier", tier_letter(r.tier)},
                                {"required_vram_gb", json_float32(r.required_vram_gb)},
                                {"available_vram_gb", json_float32(r.available_vram_gb)},
                                {"estimated_tokens_per_sec", r.estimated_tokens_per_sec},
@@ -67,7 +73,7 @@ std::string render_compat_table(const std::vector<CompatibilityResult>& results,
                                               : styled(std::string(compat_text::kFail)).red();
         out += fmt::format(compat_text::kTableRow,
                            console::pad_text(first_code_points(r.model_name, 30), console::Padding{30}),
-                           console::render(status, color), table_tier(r.tier), one_decimal_text(r.required_vram_gb),
+                           console::render(status, color), look_of(r.tier).table_cell, one_decimal_text(r.required_vram_gb),
                            r.estimated_tokens_per_sec);
     }
     return out;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <fmt/format.h>
 
@@ -13,6 +14,17 @@
 
 namespace corvalite {
 namespace {
+
+// Each tier with the least total video memory (GB) that reaches it; in enum order.
+struct TierRow {
+    HardwareTier tier;
+    float min_total_vram_gb;
+    std::string_view letter;
+};
+constexpr TierRow kTiers[] = {
+    {HardwareTier::S, 80.0f, "S"}, {HardwareTier::A, 24.0f, "A"}, {HardwareTier::B, 12.0f, "B"},
+    {HardwareTier::C, 8.0f, "C"},  {HardwareTier::D, -std::numeric_limits<float>::infinity(), "D"},
+};
 
 // Drops every trailing 'b' ("22bb" reads as "22").
 std::string_view without_trailing_b(std::string_view text) {
@@ -58,13 +70,14 @@ float total_vram_gb(const HardwareInfo& hardware) {
     return total;
 }
 
-std::string hardware_tier(float total) {
-    if (total >= 80.0f) return "S";
-    if (total >= 24.0f) return "A";
-    if (total >= 12.0f) return "B";
-    if (total >= 8.0f) return "C";
-    return "D";  // also NaN
+HardwareTier hardware_tier(float total) {
+    for (const TierRow& row : kTiers) {
+        if (total >= row.min_total_vram_gb) return row.tier;
+    }
+    return HardwareTier::D;  // also NaN
 }
+
+std::string_view tier_letter(HardwareTier tier) { return kTiers[static_cast<std::size_t>(tier)].letter; }
 
 std::optional<std::uint32_t> max_context_for(const std::vector<std::uint32_t>& context_sizes,
                                              std::uint64_t limit) {

@@ -13,12 +13,18 @@
 
 namespace corvalite {
 
+/// The hardware tier by total video memory, best first.
+enum class HardwareTier { S, A, B, C, D };
+
+/// The tier's letter, as results name it: "S", "A", "B", "C" or "D".
+std::string_view tier_letter(HardwareTier tier);
+
 /// The verdict for one model; fields in the order of its JSON form.
 struct CompatibilityResult {
     std::string model_name;
     std::string model_id;
     bool is_compatible = false;
-    std::string tier;
+    HardwareTier tier = HardwareTier::D;
     float required_vram_gb = 0.0f;
     float available_vram_gb = 0.0f;
     std::uint32_t estimated_tokens_per_sec = 0;
@@ -38,8 +44,8 @@ float quantization_factor(const std::optional<std::string>& label);
 /// Total video memory of all GPUs, summed in 32-bit float in list order (0 without GPUs).
 float total_vram_gb(const HardwareInfo& hardware);
 
-/// Hardware tier of a total video memory: "S" (>= 80), "A" (>= 24), "B" (>= 12), "C" (>= 8), else "D".
-std::string hardware_tier(float total_vram_gb);
+/// Hardware tier of a total video memory: S (>= 80), A (>= 24), B (>= 12), C (>= 8), else D.
+HardwareTier hardware_tier(float total_vram_gb);
 
 /// The largest context size not above `limit`, else the first one; nothing for an empty list.
 std::optional<std::uint32_t> max_context_for(const std::vector<std::uint32_t>& context_sizes,

@@ -1,6 +1,8 @@
 #include "detect/render_report.hpp"
 
+#include <algorithm>
 #include <initializer_list>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -15,16 +17,28 @@
 namespace corvalite {
 namespace {
 
-// Fills each "{}" of the template with the next value, in order. The templates hold
-// CSS braces, so fmt's own brace syntax does not fit them.
-std::string fill(std::string_view tmpl, std::initializer_list<std::string_view> values) {
+using Slots = std::initializer_list<std::pair<std::string_view, std::string_view>>;
+
+// Fills each "{name}" of the template with the value given for that name. The templates
+// hold CSS braces, so fmt's own brace syntax does not fit them: a brace that opens no
+// known name stays as it is, and a value is never searched for names itself.
+std::string fill(std::string_view tmpl, Slots slots) {
     std::string out;
     out.reserve(tmpl.size() + 1024);
-    auto value = values.begin();
     std::size_t from = 0;
-    for (std::size_t at; (at = tmpl.find("{}", from)) != std::string_view::npos; from = at + 2) {
-        out.append(tmpl, from, at - from);
-        if (value != values.end()) out += *value++;
+    for (std::size_t open; (open = tmpl.find('{', from)) != std::string_view::npos;) {
+        const std::size_t close = tmpl.find('}', open + 1);
+        const std::string_view name =
+            close == std::string_view::npos ? std::string_view() : tmpl.substr(open + 1, close - open - 1);
+        const auto slot = std::find_if(slots.begin(), slots.end(), [&](const auto& s) { return s.first == name; });
+        if (name.empty() || slot == slots.end()) {
+            out.append(tmpl, from, open + 1 - from);
+            from = open + 1;
+            continue;
+        }
+        out.append(tmpl, from, open - from);
+        out += slot->second;
+        from = close + 1;
     }
     out.append(tmpl, from);
     return out;
@@ -41,8 +55,15 @@ std::string gpu_block(const GpuInfo& g) {
     const std::string cc = g.compute_capability ? html_escape(*g.compute_capability) : "N/A";
     const std::string tdp = g.tdp_watts ? to_string(*g.tdp_watts) + "W" : "Unknown";
     const std::string tflops = g.estimated_tflops_fp16 ? fixed(*g.estimated_tflops_fp16, 1) : "N/A";
-    return fill(report_templates::kHtmlGpuBlock, {g.is_primary ? "🎯" : "", e_name, gpu_vendor_display_name(g.vendor),
-                                                  vram, arch, cores, cc, tdp, tflops});
+    return fill(report_templates::kHtmlGpuBlock, {{"primary_marker", g.is_primary ? "🎯" : ""},
+                                                  {"name", e_name},
+                                                  {"vendor", gpu_vendor_display_name(g.vendor)},
+                                                  {"vram", vram},
+                                                  {"architecture", arch},
+                                                  {"cuda_cores", cores},
+                                                  {"compute_capability", cc},
+                                                  {"tdp", tdp},
+                                                  {"tflops", tflops}});
 }
 
 // Markdown has no escaping of its own for markup; references keep names inert.
@@ -68,17 +89,41 @@ std::string render_hardware_html(const HardwareInfo& r, std::string_view results
         m.channels ? fmt::format("{}-channel", static_cast<unsigned>(*m.channels)) : std::string("Unknown");
     auto level = [](ConfidenceLevel l) { return std::string(confidence_level_fmt(l)); };
 
-    return fill(report_templates::kHtmlPage,
-                {html_escape(r.timestamp), html_escape(s.hostname), html_escape(s.os_name), html_escape(s.os_version),
-                 html_escape(s.kernel_version), html_escape(s.architecture), html_escape(s.user),
-                 html_escape(s.locale), html_escape(c.brand), html_escape(c.vendor_id), html_escape(c.architecture),
-                 std::to_string(c.physical_cores), std::to_string(c.logical_cores), std::to_string(c.frequency_mhz),
-                 c.virtualization ? "Yes" : "No", std::to_string(c.estimated_performance_score), features,
-                 fixed(m.total_gb, 1), fixed(m.available_gb, 1), fixed(m.used_gb, 1), used_percent(m), type, speed,
-                 channels, gpus, ascii_lower(level(conf.overall)), level(conf.overall),
-                 ascii_lower(level(conf.gpu_confidence)), level(conf.gpu_confidence),
-                 ascii_lower(level(conf.cpu_confidence)), level(conf.cpu_confidence),
-                 ascii_lower(level(conf.ram_confidence)), level(conf.ram_confidence), html_escape(results_site)});
+    return fill(report_templates::kHtmlPage, {{"timestamp", html_escape(r.timestamp)},
+                                              {"hostname", html_escape(s.hostname)},
+                                              {"os_name", html_escape(s.os_name)},
+                                              {"os_version", html_escape(s.os_version)},
+                                              {"kernel", html_escape(s.kernel_version)},
+                                              {"architecture", html_escape(s.architecture)},
+                                              {"user", html_escape(s.user)},
+                                              {"locale", html_escape(s.locale)},
+                                              {"cpu_brand", html_escape(c.brand)},
+                                              {"cpu_vendor", html_escape(c.vendor_id)},
+                                              {"cpu_architecture", html_escape(c.architecture)},
+                                              {"physical_cores", std::to_string(c.physical_cores)},
+                                              {"logical_cores", std::to_string(c.logical_cores)},
+                                              {"frequency_mhz", std::to_string(c.frequency_mhz)},
+                                              {"virtualization", c.virtualization ? "Yes" : "No"},
+                                              {"performance_score", std::to_string(c.estimated_performance_score)},
+                                              {"features", features},
+                                              {"memory_total", fixed(m.total_gb, 1)},
+                                              {"memory_available", fixed(m.available_gb, 1)},
+                                              {"memory_used", fixed(m.used_gb, 1)},
+                                              {"memory_used_percent", used_percent(m)},
+                                              {"memory_type", type},
+                                              {"memory_speed", speed},
+                                              {"memory_channels", channels},
+                                              {"gpus", gpus},
+                                              {"overall_class", ascii_lower(level(conf.overall))},
+                                              {"overall", level(conf.overall)},
+                                              {"gpu_class", ascii_lower(level(conf.gpu_confidence))},
+                                              {"gpu", level(conf.gpu_confidence)},
+                                              {"cpu_class", ascii_lower(level(conf.cpu_confidence))},
+                                              {"cpu", level(conf.cpu_confidence)},
+                                              {"ram_class", ascii_lower(level(conf.ram_confidence))},
+                                              {"ram", level(conf.ram_confidence)},
+                                              {"version", kVersion},
+                                              {"results_site", html_escape(results_site)}});
 }
 
 std::string render_hardware_markdown(const HardwareInfo& r) {

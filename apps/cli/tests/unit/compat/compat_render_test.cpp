@@ -11,16 +11,16 @@ namespace {
 // Built whole rather than field by field: GCC 12 warns falsely (-Wrestrict) on assigning
 // short literals to the members.
 CompatibilityResult fits() {
-    return {"Llama 3.2 1B", "llama-3.2-1b", true, "A", 1.5f, 24.0f, 57820, "Q8_0", 32768, std::nullopt, 0.95f};
+    return {"Llama 3.2 1B", "llama-3.2-1b", true, HardwareTier::A, 1.5f, 24.0f, 57820, "Q8_0", 32768, std::nullopt, 0.95f};
 }
 
 CompatibilityResult too_big() {
-    return {"Llama 3.1 70B", "llama-3.1-70b", false, "A", 40.0f, 23.98828125f, 8885, "Q4_K_M", std::nullopt,
+    return {"Llama 3.1 70B", "llama-3.1-70b", false, HardwareTier::A, 40.0f, 23.98828125f, 8885, "Q4_K_M", std::nullopt,
             "Insufficient VRAM: need 40.0GB, have 24.0GB", 0.95f};
 }
 
-CompatibilityResult with_tier(CompatibilityResult r, std::string tier) {
-    r.tier = std::move(tier);
+CompatibilityResult with_tier(CompatibilityResult r, HardwareTier tier) {
+    r.tier = tier;
     return r;
 }
 
@@ -67,12 +67,12 @@ TEST(RenderCompatTable, HeaderRuleAndRows) {
         "───────────────────────────────┼────────┼──────┼───────┼───────────\n";
     EXPECT_EQ(render_compat_table({}, false), header);
 
-    CompatibilityResult long_name = with_tier(fits(), "D");
+    CompatibilityResult long_name = with_tier(fits(), HardwareTier::D);
     long_name.model_name = std::string("Ünïcödé model with a name longer than thirty");
     long_name.estimated_tokens_per_sec = 4294967295u;
-    const CompatibilityResult s_tier = with_tier(fits(), "S");
-    const CompatibilityResult b_tier = with_tier(too_big(), "B");
-    CompatibilityResult c_tier = with_tier(too_big(), "C");
+    const CompatibilityResult s_tier = with_tier(fits(), HardwareTier::S);
+    const CompatibilityResult b_tier = with_tier(too_big(), HardwareTier::B);
+    CompatibilityResult c_tier = with_tier(too_big(), HardwareTier::C);
     c_tier.required_vram_gb = 6.25f;
     EXPECT_EQ(render_compat_table({too_big(), fits(), long_name, s_tier, b_tier, c_tier}, false),
               header +
@@ -134,15 +134,16 @@ TEST(RenderCompatPretty, IncompatibleSectionAfterCompatible) {
 }
 
 TEST(RenderCompatPretty, Colours) {
-    const std::string text = render_compat_pretty({with_tier(fits(), "S"), too_big()}, true);
+    const std::string text = render_compat_pretty({with_tier(fits(), HardwareTier::S), too_big()}, true);
     EXPECT_EQ(text.rfind("\x1b[1;32m\n1 Compatible Models\n\x1b[0m\x1b[32m══", 0), 0u);
     EXPECT_NE(text.find("\n\x1b[32m✓\x1b[0m \x1b[1mLlama 3.2 1B\x1b[0m\n"), std::string::npos);
     EXPECT_NE(text.find("  Tier:                \x1b[1;92mS-TIER\x1b[0m\n"), std::string::npos);
     EXPECT_NE(text.find("\x1b[1;31m\n\n1 Incompatible Models\n\x1b[0m\x1b[31m══"), std::string::npos);
     EXPECT_NE(text.find("\n\x1b[31m✗\x1b[0m \x1b[1mLlama 3.1 70B\x1b[0m\n"), std::string::npos);
-    for (const auto& [tier, label] : {std::pair{"A", "\x1b[32mA-TIER"}, {"B", "\x1b[36mB-TIER"},
-                                      {"C", "\x1b[33mC-TIER"}, {"D", "\x1b[31mD-TIER"}}) {
-        EXPECT_NE(render_compat_pretty({with_tier(fits(), tier)}, true).find(label), std::string::npos) << tier;
+    for (const auto& [tier, label] : {std::pair{HardwareTier::A, "\x1b[32mA-TIER"}, {HardwareTier::B, "\x1b[36mB-TIER"},
+                                      {HardwareTier::C, "\x1b[33mC-TIER"}, {HardwareTier::D, "\x1b[31mD-TIER"}}) {
+        EXPECT_NE(render_compat_pretty({with_tier(fits(), tier)}, true).find(label), std::string::npos)
+            << tier_letter(tier);
     }
 }
 

@@ -66,7 +66,7 @@ TEST(HardwareTier, Thresholds) {
         {0.0f, "D"}, {7.99f, "D"}, {8.0f, "C"}, {12.0f, "B"}, {23.9f, "B"}, {24.0f, "A"}, {79.9f, "A"},
         {80.0f, "S"}, {std::numeric_limits<float>::infinity(), "S"}, {std::nanf(""), "D"},
     };
-    for (const auto& c : cases) EXPECT_EQ(hardware_tier(c.total), c.tier) << c.total;
+    for (const auto& c : cases) EXPECT_EQ(tier_letter(hardware_tier(c.total)), c.tier) << c.total;
 }
 
 // Figures worked by hand: CPU speed = 8500 / sqrt(p) x 0.1; GPU speed = 82.6 x 1000 / sqrt(p) x q;
@@ -107,7 +107,7 @@ TEST(EstimateCompatibility, HandWorkedFigures) {
         EXPECT_EQ(r.model_name, model.name);
         EXPECT_EQ(r.model_id, model.id);
         EXPECT_EQ(r.is_compatible, !c.reason.has_value());
-        EXPECT_EQ(r.tier, c.tier);
+        EXPECT_EQ(tier_letter(r.tier), c.tier);
         EXPECT_EQ(r.required_vram_gb, model.min_vram_gb);
         EXPECT_EQ(r.available_vram_gb, std::string(c.label) == "no GPU" ? 0.0f : 24.0f);
         EXPECT_EQ(r.estimated_tokens_per_sec, c.tokens);
@@ -123,7 +123,7 @@ TEST(EstimateCompatibility, EdgeMachines) {
 
     // 8 GB primary without an FP16 figure: tier C, speed from the CPU score.
     auto r = estimate_compatibility(machine({gpu(8.0, std::nullopt, true)}), llama8);
-    EXPECT_EQ(r.tier, "C");
+    EXPECT_EQ(tier_letter(r.tier), "C");
     EXPECT_TRUE(r.is_compatible);
     EXPECT_EQ(r.max_context_size, 128000u);  // limit 4096000
     EXPECT_EQ(r.estimated_tokens_per_sec, 300u);
@@ -135,7 +135,7 @@ TEST(EstimateCompatibility, EdgeMachines) {
 
     // Two 12 GB GPUs: total 24, mixtral fits with no headroom and gets its first size.
     r = estimate_compatibility(machine({gpu(12.0, 20.0, true), gpu(12.0, 20.0, false)}), catalog_model("mixtral-8x7b"));
-    EXPECT_EQ(r.tier, "A");
+    EXPECT_EQ(tier_letter(r.tier), "A");
     EXPECT_EQ(r.available_vram_gb, 24.0f);
     EXPECT_TRUE(r.is_compatible);
     EXPECT_EQ(r.max_context_size, 32768u);
@@ -149,7 +149,7 @@ TEST(EstimateCompatibility, EdgeMachines) {
     // The primary is the first one marked, not the first in the list.
     r = estimate_compatibility(machine({gpu(4.0, std::nullopt, false), gpu(4.0, 20.0, true)}), llama8);
     EXPECT_EQ(r.estimated_tokens_per_sec, 6363u);
-    EXPECT_EQ(r.tier, "C");
+    EXPECT_EQ(tier_letter(r.tier), "C");
 
     // A primary reporting no memory: confidence 0.7.
     r = estimate_compatibility(machine({gpu(0.0, 20.0, true)}), llama8);
@@ -169,7 +169,7 @@ TEST(EstimateCompatibility, NeverOverflowsOrReadsPastTheEnd) {
     EXPECT_EQ(r.max_context_size, 128000u);
     r = estimate_compatibility(machine({gpu(1e30, 82.6, true)}), llama8);
     EXPECT_EQ(r.max_context_size, 128000u);
-    EXPECT_EQ(r.tier, "S");
+    EXPECT_EQ(tier_letter(r.tier), "S");
 
     // A 64-bit memory figure past the float range becomes infinity: compatible, largest size.
     r = estimate_compatibility(machine({gpu(1e300, 82.6, true)}), llama8);
@@ -191,7 +191,7 @@ TEST(EstimateCompatibility, NeverOverflowsOrReadsPastTheEnd) {
     // A NaN memory figure is never compatible.
     r = estimate_compatibility(machine({gpu(std::nan(""), 82.6, true)}), catalog_model("llama-3.2-1b"));
     EXPECT_FALSE(r.is_compatible);
-    EXPECT_EQ(r.tier, "D");
+    EXPECT_EQ(tier_letter(r.tier), "D");
     EXPECT_EQ(r.incompatibility_reason, "Insufficient VRAM: need 1.5GB, have NaNGB");
 
     // A compatible entry without context sizes has no context figure.

@@ -1,6 +1,12 @@
 #include "main/cli_definition.hpp"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <type_traits>
 #include <utility>
+
+#include <fmt/format.h>
 
 #include "common/version.hpp"
 
@@ -10,6 +16,105 @@ namespace {
 constexpr const char* kProgramName = "corvalite";
 constexpr const char* kAbout = "Precise hardware detection for local AI model compatibility";
 
+// The type names a mismatch message shows for each stored value.
+template <class T>
+struct TypeName;
+template <>
+struct TypeName<bool> {
+    static constexpr std::string_view value = "bool";
+};
+template <>
+struct TypeName<std::string> {
+    static constexpr std::string_view value = "String";
+};
+template <>
+struct TypeName<std::uint64_t> {
+    static constexpr std::string_view value = "u64";
+};
+template <>
+struct TypeName<float> {
+    static constexpr std::string_view value = "f32";
+};
+
+std::string_view stored_type_name(const MatchedValue& value) {
+    return std::visit(
+        [](const auto& v) -> std::string_view {
+            using V = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<V, EnumChoice>) {
+                return v.type;
+            } else {
+                return TypeName<V>::value;
+            }
+        },
+        value);
+}
+
+template <class T>
+std::string_view wanted_type_name() {
+    if constexpr (std::is_enum_v<T>) {
+        return EnumNames<T>::type;
+    } else {
+        return TypeName<T>::value;
+    }
+}
+
+// The value as the field's type; any other stored type is a defect of the program.
+template <class T>
+T take_value(std::string_view id, const MatchedValue& value) {
+    if constexpr (std::is_enum_v<T>) {
+        const auto* choice = std::get_if<EnumChoice>(&value);
+        if (choice && choice->type == EnumNames<T>::type && choice->index < EnumNames<T>::names.size()) {
+            return static_cast<T>(choice->index);
+        }
+    } else {
+        if (const auto* v = std::get_if<T>(&value)) return *v;
+    }
+    definition_mismatch(id, fmt::format("Could not downcast to {}, need to downcast to {}", wanted_type_name<T>(),
+                                        stored_type_name(value)));
+}
+
+// What a field of type T holds and whether it can be empty.
+template <class T>
+struct FieldType {
+    using value = T;
+    static constexpr bool optional = false;
+};
+template <class T>
+struct FieldType<std::optional<T>> {
+    using value = T;
+    static constexpr bool optional = true;
+};
+
+// How an argument reads the value of a field of type T.
+template <class T>
+constexpr ArgKind kind_of() {
+    if constexpr (std::is_same_v<T, bool>) return ArgKind::Flag;
+    else if constexpr (std::is_same_v<T, std::string>) return ArgKind::Text;
+    else if constexpr (std::is_same_v<T, std::uint64_t>) return ArgKind::Count;
+    else if constexpr (std::is_same_v<T, float>) return ArgKind::Float;
+    else return ArgKind::Choice;
+}
+
+// The field of the parsed record an argument fills.
+template <class T>
+using Field = std::function<T&(Cli&)>;
+
+// A field of the top level (C = Cli) or of subcommand C.
+template <class C, class T>
+Field<T> field_of(T C::*member) {
+    if constexpr (std::is_same_v<C, Cli>) {
+        return [member](Cli& cli) -> T& { return cli.*member; };
+    } else {
+        return [member](Cli& cli) -> T& { return std::get<C>(*cli.command).*member; };
+    }
+}
+
+// A field of subcommand C's shared pass options.
+template <class C, class T>
+Field<T> pass_field_of(T PassOptions::*member) {
+    return [member](Cli& cli) -> T& { return std::get<C>(*cli.command).pass.*member; };
+}
+
 template <class E>
 std::vector<PossibleValue> possible_values() {
     std::vector<PossibleValue> out;
@@ -17,40 +122,61 @@ std::vector<PossibleValue> possible_values() {
     return out;
 }
 
-std::vector<PossibleValue> benchmark_mode_values() {
-    auto values = possible_values<BenchmarkMode>();
-    values[0].help = "Canonical verified benchmark (TinyLlama real inference, ~670MB first run)";
-    values[1].help = "Backward-compatible alias of quick";
-    values[2].help = "Historical alias from older CLI versions";
-    return values;
-}
-
-ArgDef flag(std::string id, char short_name, std::string long_name, std::string help) {
+// An argument bound to `field`: its identifier, its kind (and for an enum, its value
+// names) and whether it needs a value all follow from the field.
+template <class T>
+ArgDef bound(Field<T> field, std::string id, char short_name, std::string long_name, std::string value_name,
+             std::string help) {
+    using Value = typename FieldType<T>::value;
     ArgDef a;
     a.id = std::move(id);
     a.short_name = short_name;
     a.long_name = std::move(long_name);
-    a.kind = ArgKind::Flag;
+    a.kind = kind_of<Value>();
+    if (a.kind != ArgKind::Flag) a.value_name = std::move(value_name);
+    if constexpr (std::is_enum_v<Value>) {
+        a.enum_type = std::string(EnumNames<Value>::type);
+        a.values = possible_values<Value>();
+    }
     a.help = std::move(help);
+    a.required = !FieldType<T>::optional;
+    a.assign = [id = a.id, field = std::move(field)](Cli& cli, const MatchedValue& value) {
+        field(cli) = take_value<Value>(id, value);
+    };
     return a;
 }
 
-ArgDef option(std::string id, char short_name, std::string long_name, std::string value_name, ArgKind kind,
-              std::string help) {
-    ArgDef a = flag(std::move(id), short_name, std::move(long_name), std::move(help));
-    a.value_name = std::move(value_name);
-    a.kind = kind;
-    return a;
+// The identifier of an option: its field's name, which is the long name with "_" for "-".
+std::string id_of(std::string long_name) {
+    std::replace(long_name.begin(), long_name.end(), '-', '_');
+    return long_name;
 }
 
-template <class E>
-ArgDef choice(std::string id, char short_name, std::string long_name, std::string value_name, std::string default_value,
-              std::string help) {
-    ArgDef a = option(std::move(id), short_name, std::move(long_name), std::move(value_name), ArgKind::Choice,
-                      std::move(help));
-    a.enum_type = std::string(EnumNames<E>::type);
-    a.values = possible_values<E>();
-    a.default_value = std::move(default_value);
+template <class T>
+ArgDef flag(Field<T> field, char short_name, std::string long_name, std::string help) {
+    std::string id = id_of(long_name);
+    return bound(std::move(field), std::move(id), short_name, std::move(long_name), {}, std::move(help));
+}
+template <class C, class T>
+ArgDef flag(T C::*member, char short_name, std::string long_name, std::string help) {
+    return flag(field_of(member), short_name, std::move(long_name), std::move(help));
+}
+
+template <class T>
+ArgDef option(Field<T> field, char short_name, std::string long_name, std::string value_name, std::string help) {
+    std::string id = id_of(long_name);
+    return bound(std::move(field), std::move(id), short_name, std::move(long_name), std::move(value_name),
+                 std::move(help));
+}
+template <class C, class T>
+ArgDef option(T C::*member, char short_name, std::string long_name, std::string value_name, std::string help) {
+    return option(field_of(member), short_name, std::move(long_name), std::move(value_name), std::move(help));
+}
+
+template <class C, class T>
+ArgDef positional(T C::*member, std::string id, std::string value_name, std::string help) {
+    ArgDef a = bound(field_of(member), std::move(id), 0, {}, std::move(value_name), std::move(help));
+    a.positional = true;
     return a;
 }
 
@@ -74,51 +200,76 @@ ArgDef requiring(ArgDef a, std::string other_id) {
     return a;
 }
 
+template <class C>
 ArgDef mode_positional() {
-    ArgDef a;
-    a.id = "_mode";
-    a.value_name = "MODE";
-    a.kind = ArgKind::Choice;
-    a.enum_type = std::string(EnumNames<BenchmarkMode>::type);
-    a.values = benchmark_mode_values();
-    a.default_value = "quick";
-    a.help = "Legacy positional mode alias kept for backward compatibility (ignored)";
-    a.hidden = true;
-    a.positional = true;
+    ArgDef a = hidden(with_default(
+        positional(&C::_mode, "_mode", "MODE", "Legacy positional mode alias kept for backward compatibility (ignored)"),
+        "quick"));
+    a.values[0].help = "Canonical verified benchmark (TinyLlama real inference, ~670MB first run)";
+    a.values[1].help = "Backward-compatible alias of quick";
+    a.values[2].help = "Historical alias from older CLI versions";
     return a;
 }
 
-ArgDef yes_flag() { return flag("yes", 'y', "yes", "Skip confirmation prompts"); }
+template <class C>
+ArgDef yes_flag() {
+    return flag(pass_field_of<C>(&PassOptions::yes), 'y', "yes", "Skip confirmation prompts");
+}
+template <class C>
 ArgDef run_anonymous_flag() {
-    return flag("anonymous", 'a', "anonymous", "Anonymous submission (don't show in public leaderboard)");
+    return flag(&C::anonymous, 'a', "anonymous", "Anonymous submission (don't show in public leaderboard)");
 }
+template <class C>
 ArgDef context_sweep_flag() {
-    return flag("context_sweep", 0, "context-sweep",
-                "Run real context sweep for compatibility evidence (adds runtime)");
+    return flag(&C::context_sweep, 0, "context-sweep", "Run real context sweep for compatibility evidence (adds runtime)");
 }
-ArgDef strict_stability_flag() {
-    return flag("strict_stability", 0, "strict-stability",
-                "Run 3 canonical passes and select median run for higher score stability");
-}
-ArgDef fast_flag() {
-    return conflicting(flag("fast", 0, "fast", "Single-pass fast mode (non-competitive by default; lower confidence)"),
-                       "strict_stability");
-}
-ArgDef stability_probe_option() {
-    return hidden(option("stability_probe", 0, "stability-probe", "STABILITY_PROBE", ArgKind::Count,
-                         "Engineering-only repeated stability probe (no submit, writes JSON artifact)"));
+// The options every pass command ends with: strict, fast (which excludes strict) and the probe.
+template <class C>
+std::vector<ArgDef> pass_mode_options() {
+    return {flag(pass_field_of<C>(&PassOptions::strict_stability), 0, "strict-stability",
+                 "Run 3 canonical passes and select median run for higher score stability"),
+            conflicting(flag(pass_field_of<C>(&PassOptions::fast), 0, "fast",
+                             "Single-pass fast mode (non-competitive by default; lower confidence)"),
+                        "strict_stability"),
+            hidden(option(pass_field_of<C>(&PassOptions::stability_probe), 0, "stability-probe", "STABILITY_PROBE",
+                          "Engineering-only repeated stability probe (no submit, writes JSON artifact)"))};
 }
 
+std::vector<ArgDef> joined(std::vector<ArgDef> head, std::vector<ArgDef> tail) {
+    for (auto& a : tail) head.push_back(std::move(a));
+    return head;
+}
+
+template <class C>
 CommandDef subcommand(std::string name, std::string group, std::string about, std::vector<ArgDef> args) {
     CommandDef c;
     c.name = std::move(name);
     c.group = std::move(group);
     c.about = std::move(about);
     c.args = std::move(args);
+    c.select = [](Cli& cli) { cli.command = C{}; };
     return c;
 }
 
+// An entry the parser adds by itself; it fills no field.
+ArgDef parser_entry(std::string id, char short_name, std::string long_name, ArgKind kind, std::string help) {
+    ArgDef a;
+    a.id = std::move(id);
+    a.short_name = short_name;
+    a.long_name = std::move(long_name);
+    a.kind = kind;
+    a.help = std::move(help);
+    return a;
+}
+
 }  // namespace
+
+void definition_mismatch(std::string_view id, std::string_view reason) {
+    // A defect of the program, not of the command line: no output object reaches here.
+    std::fflush(stdout);
+    std::fputs(fmt::format("Mismatch between definition and access of `{}`. {}\n", id, reason).c_str(), stderr);
+    std::abort();
+}
 
 CommandDef cli_command() {
     CommandDef top;
@@ -128,70 +279,65 @@ CommandDef cli_command() {
     top.group = "Cli";
     top = cli_subcommands(std::move(top));
     top.args = {
-        hidden(flag("quick", 'q', "quick", "Legacy alias for default benchmark (kept for compatibility; no effect)")),
-        flag("yes", 'y', "yes", "Skip confirmation prompts"),
-        flag("anonymous", 'a', "anonymous", "Anonymous submission"),
+        hidden(flag(&Cli::quick, 'q', "quick", "Legacy alias for default benchmark (kept for compatibility; no effect)")),
+        flag(&Cli::yes, 'y', "yes", "Skip confirmation prompts"),
+        flag(&Cli::anonymous, 'a', "anonymous", "Anonymous submission"),
     };
     return top;
 }
 
 CommandDef cli_subcommands(CommandDef command) {
     auto& subs = command.subcommands;
-    subs.push_back(subcommand("run", "Run", "Run full canonical workflow: detect, benchmark, submit, and open results",
-                              {mode_positional(), yes_flag(), run_anonymous_flag(), context_sweep_flag(),
-                               strict_stability_flag(), fast_flag(), stability_probe_option()}));
-    subs.push_back(subcommand("detect", "Detect", "Detect all hardware components",
-                              {choice<OutputFormat>("format", 'f', "format", "FORMAT", "pretty", "Output format"),
-                               option("output", 'o', "output", "OUTPUT", ArgKind::Text, "Save to file"),
-                               flag("detailed", 'd', "detailed", "Include detailed info")}));
-    {
-        ArgDef model;
-        model.id = "model";
-        model.value_name = "MODEL";
-        model.kind = ArgKind::Text;
-        model.default_value = "all";
-        model.help = "Model to check (e.g., \"llama-2-7b\", \"all\")";
-        model.positional = true;
-        subs.push_back(
-            subcommand("check", "Check", "Check compatibility with local AI models",
-                       {model, flag("all", 'a', "all", "Show all models, not just compatible ones"),
-                        choice<OutputFormat>("format", 'f', "format", "FORMAT", "pretty", "Output format")}));
-    }
-    subs.push_back(subcommand(
+    subs.push_back(subcommand<Run>(
+        "run", "Run", "Run full canonical workflow: detect, benchmark, submit, and open results",
+        joined({mode_positional<Run>(), yes_flag<Run>(), run_anonymous_flag<Run>(), context_sweep_flag<Run>()},
+               pass_mode_options<Run>())));
+    subs.push_back(subcommand<Detect>(
+        "detect", "Detect", "Detect all hardware components",
+        {with_default(option(&Detect::format, 'f', "format", "FORMAT", "Output format"), "pretty"),
+         option(&Detect::output, 'o', "output", "OUTPUT", "Save to file"),
+         flag(&Detect::detailed, 'd', "detailed", "Include detailed info")}));
+    subs.push_back(subcommand<Check>(
+        "check", "Check", "Check compatibility with local AI models",
+        {with_default(positional(&Check::model, "model", "MODEL", "Model to check (e.g., \"llama-2-7b\", \"all\")"),
+                      "all"),
+         flag(&Check::all, 'a', "all", "Show all models, not just compatible ones"),
+         with_default(option(&Check::format, 'f', "format", "FORMAT", "Output format"), "pretty")}));
+    subs.push_back(subcommand<Fit>(
         "fit", "Fit", "Instant model-fit estimation (no download, no benchmark)",
-        {choice<UseCase>("capability", 0, "capability", "CAPABILITY", "all", "Capability focus"),
-         with_default(option("top", 0, "top", "TOP", ArgKind::Count, "Number of recommendations to show"), "10"),
-         flag("json", 0, "json", "Output as JSON"),
-         flag("submit", 0, "submit", "Submit this estimated fit run to Corvalite"),
-         flag("anonymous", 'A', "anonymous", "Anonymous submission (only with --submit)")}));
-    subs.push_back(subcommand("benchmark", "Benchmark", "Run canonical benchmark anonymously",
-                              {mode_positional(), yes_flag(), context_sweep_flag(), strict_stability_flag(),
-                               fast_flag(), stability_probe_option()}));
-    subs.push_back(
-        subcommand("context-sweep", "ContextSweep", "Run canonical benchmark with real context sweep enabled",
-                   {yes_flag(), run_anonymous_flag(), strict_stability_flag(), fast_flag(), stability_probe_option()}));
-    subs.push_back(subcommand(
+        {with_default(option(&Fit::capability, 0, "capability", "CAPABILITY", "Capability focus"), "all"),
+         with_default(option(&Fit::top, 0, "top", "TOP", "Number of recommendations to show"), "10"),
+         flag(&Fit::json, 0, "json", "Output as JSON"),
+         flag(&Fit::submit, 0, "submit", "Submit this estimated fit run to Corvalite"),
+         flag(&Fit::anonymous, 'A', "anonymous", "Anonymous submission (only with --submit)")}));
+    subs.push_back(subcommand<Benchmark>(
+        "benchmark", "Benchmark", "Run canonical benchmark anonymously",
+        joined({mode_positional<Benchmark>(), yes_flag<Benchmark>(), context_sweep_flag<Benchmark>()},
+               pass_mode_options<Benchmark>())));
+    subs.push_back(subcommand<ContextSweep>(
+        "context-sweep", "ContextSweep", "Run canonical benchmark with real context sweep enabled",
+        joined({yes_flag<ContextSweep>(), run_anonymous_flag<ContextSweep>()}, pass_mode_options<ContextSweep>())));
+    subs.push_back(subcommand<Report>(
         "report", "Report", "Generate compatibility report",
-        {choice<ReportFormat>("format", 'f', "format", "FORMAT", "html", "Report format"),
-         with_default(option("output", 'o', "output", "OUTPUT", ArgKind::Text, "Output file"), "corvalite-report"),
-         flag("open", 'O', "open", "Open report after generation")}));
-    subs.push_back(subcommand("submit", "Submit", "Submit results to Corvalite database",
-                              {option("api_url", 'a', "api-url", "API_URL", ArgKind::Text, "API endpoint URL"),
-                               flag("anonymous", 'A', "anonymous", "Anonymous submission")}));
-    subs.push_back(
-        subcommand("models", "Models", "List supported local AI models",
-                   {option("vendor", 'v', "vendor", "VENDOR", ArgKind::Text, "Filter by vendor"),
-                    option("min_vram", 'm', "min-vram", "MIN_VRAM", ArgKind::Float, "Filter by minimum VRAM (GB)"),
-                    option("max_vram", 'M', "max-vram", "MAX_VRAM", ArgKind::Float, "Filter by maximum VRAM (GB)")}));
-    subs.push_back(subcommand(
+        {with_default(option(&Report::format, 'f', "format", "FORMAT", "Report format"), "html"),
+         with_default(option(&Report::output, 'o', "output", "OUTPUT", "Output file"), "corvalite-report"),
+         flag(&Report::open, 'O', "open", "Open report after generation")}));
+    subs.push_back(subcommand<Submit>("submit", "Submit", "Submit results to Corvalite database",
+                                      {option(&Submit::api_url, 'a', "api-url", "API_URL", "API endpoint URL"),
+                                       flag(&Submit::anonymous, 'A', "anonymous", "Anonymous submission")}));
+    subs.push_back(subcommand<Models>(
+        "models", "Models", "List supported local AI models",
+        {option(&Models::vendor, 'v', "vendor", "VENDOR", "Filter by vendor"),
+         option(&Models::min_vram, 'm', "min-vram", "MIN_VRAM", "Filter by minimum VRAM (GB)"),
+         option(&Models::max_vram, 'M', "max-vram", "MAX_VRAM", "Filter by maximum VRAM (GB)")}));
+    subs.push_back(subcommand<VerifyRelease>(
         "verify-release", "VerifyRelease", "Verify official release binaries or a local release manifest",
-        {conflicting(
-             option("file", 0, "file", "FILE", ArgKind::Text, "Release binary to verify against a .sha256 sidecar"),
-             "manifest"),
-         requiring(option("sha256_file", 0, "sha256-file", "SHA256_FILE", ArgKind::Text,
+        {conflicting(option(&VerifyRelease::file, 0, "file", "FILE", "Release binary to verify against a .sha256 sidecar"),
+                     "manifest"),
+         requiring(option(&VerifyRelease::sha256_file, 0, "sha256-file", "SHA256_FILE",
                           "Optional checksum sidecar path (defaults to <file>.sha256)"),
                    "file"),
-         conflicting(option("manifest", 0, "manifest", "MANIFEST", ArgKind::Text,
+         conflicting(option(&VerifyRelease::manifest, 0, "manifest", "MANIFEST",
                             "Release manifest to verify (maintainer/internal workflow)"),
                      "file")}));
     return command;
@@ -200,24 +346,19 @@ CommandDef cli_subcommands(CommandDef command) {
 CommandDef with_automatic_entries(CommandDef command) {
     for (auto& sub : command.subcommands) sub = with_automatic_entries(std::move(sub));
     if (command.is_help_command) return command;
-    ArgDef help = flag("help", 'h', "help", "Print help");
-    help.kind = ArgKind::Help;
-    command.args.push_back(std::move(help));
+    command.args.push_back(parser_entry("help", 'h', "help", ArgKind::Help, "Print help"));
     if (!command.version.empty()) {
-        ArgDef version = flag("version", 'V', "version", "Print version");
-        version.kind = ArgKind::Version;
-        command.args.push_back(std::move(version));
+        command.args.push_back(parser_entry("version", 'V', "version", ArgKind::Version, "Print version"));
     }
     if (!command.subcommands.empty()) {
-        ArgDef names;
-        names.id = "subcommand";
+        ArgDef names = parser_entry("subcommand", 0, {}, ArgKind::Text, "Print help for the subcommand(s)");
         names.value_name = "COMMAND";
-        names.kind = ArgKind::Text;
-        names.help = "Print help for the subcommand(s)";
         names.positional = true;
         names.multiple = true;
-        CommandDef help_command =
-            subcommand("help", "", "Print this message or the help of the given subcommand(s)", {std::move(names)});
+        CommandDef help_command;
+        help_command.name = "help";
+        help_command.about = "Print this message or the help of the given subcommand(s)";
+        help_command.args = {std::move(names)};
         help_command.is_help_command = true;
         command.subcommands.push_back(std::move(help_command));
     }

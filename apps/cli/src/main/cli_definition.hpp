@@ -1,17 +1,31 @@
 #pragma once
-// The command-line surface as plain data: the program, its subcommands and every
-// argument with its names, value, default, help text and relations. The matcher,
-// the help pages and the error messages are all derived from this one definition.
+// The command-line surface as data: the program, its subcommands and every argument
+// with its names, value, default, help text, relations and the field of `Cli` it fills.
+// The matcher, the help pages, the error messages and the filling of the record are all
+// derived from this one definition.
 
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "main/cli_types.hpp"
 
 namespace corvalite::cli {
+
+/// A matched Choice value: the enum's name and the position of the value in it.
+struct EnumChoice {
+    std::string type;
+    std::size_t index = 0;
+    friend bool operator==(const EnumChoice&, const EnumChoice&) = default;
+};
+
+/// The value stored for one argument: flag, text, count, float or enum choice.
+using MatchedValue = std::variant<bool, std::string, std::uint64_t, float, EnumChoice>;
 
 /// What an argument takes and how its value is read.
 enum class ArgKind {
@@ -30,9 +44,9 @@ struct PossibleValue {
     std::string help;
 };
 
-/// One argument of a command.
+/// One argument of a command, bound to the field of the record it fills.
 struct ArgDef {
-    std::string id;          ///< the field it fills, e.g. "context_sweep"
+    std::string id;          ///< the name of the field it fills, e.g. "context_sweep"
     char short_name = 0;     ///< 0 when it has none
     std::string long_name;   ///< without the dashes; empty for positionals
     std::string value_name;  ///< e.g. "FORMAT"; empty for flags
@@ -46,6 +60,10 @@ struct ArgDef {
     bool multiple = false;                    ///< a positional that takes every remaining word
     std::vector<std::string> conflicts_with;  ///< ids
     std::vector<std::string> requires_args;   ///< ids
+    bool required = false;  ///< the field has no empty state: it needs a value (flags and defaults give one)
+    /// Writes a matched value into the field; aborts when the value's type is not the field's.
+    /// Empty only for the parser's own entries (help, version, the help subcommand's names).
+    std::function<void(Cli&, const MatchedValue&)> assign;
 };
 
 /// One command: the program itself or a subcommand.
@@ -57,6 +75,9 @@ struct CommandDef {
     std::vector<ArgDef> args;
     std::vector<CommandDef> subcommands;
     bool is_help_command = false;  ///< the automatic `help` subcommand
+    /// Makes the record's command this subcommand's variant, its fields at their defaults;
+    /// empty for the top level and the automatic `help` subcommand.
+    std::function<void(Cli&)> select;
 };
 
 /// The value names of a command-line enum, in declaration order, and its name.
@@ -90,6 +111,10 @@ CommandDef cli_command();
 
 /// Adds the ten subcommands, in the order of `Commands`, to a command.
 CommandDef cli_subcommands(CommandDef command);
+
+/// Reports that the definition and the record disagree about `id`, then aborts: a defect
+/// of the program, never of the command line.
+[[noreturn]] void definition_mismatch(std::string_view id, std::string_view reason);
 
 /// Adds what the parser provides by itself: -h/--help on every command,
 /// -V/--version where a version is declared, and the `help` subcommand.

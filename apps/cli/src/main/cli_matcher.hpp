@@ -12,16 +12,6 @@
 
 namespace corvalite::cli {
 
-/// A matched Choice value: the enum's name and the position of the value in it.
-struct EnumChoice {
-    std::string type;
-    std::size_t index = 0;
-    friend bool operator==(const EnumChoice&, const EnumChoice&) = default;
-};
-
-/// The value stored for one argument: flag, text, count, float or enum choice.
-using MatchedValue = std::variant<bool, std::string, std::uint64_t, float, EnumChoice>;
-
 /// What matching found for one command: values by argument id (defaults applied,
 /// flags always present) and the selected subcommand, if any.
 struct ArgMatches {

@@ -42,6 +42,20 @@ TEST(CliDefinition, NamesAreUniqueWithinEachCommand) {
     for (const auto& sub : top.subcommands) check(sub);
 }
 
+TEST(CliDefinition, EveryArgumentFillsAFieldAndEverySubcommandSelectsItsVariant) {
+    const CommandDef top = cli_command();
+    for (const auto& arg : top.args) EXPECT_TRUE(arg.assign) << arg.id;
+    std::size_t index = 0;
+    for (const auto& sub : top.subcommands) {
+        ASSERT_TRUE(sub.select) << sub.name;
+        Cli cli;
+        sub.select(cli);
+        ASSERT_TRUE(cli.command) << sub.name;
+        EXPECT_EQ(cli.command->index(), index++) << sub.name;
+        for (const auto& arg : sub.args) EXPECT_TRUE(arg.assign) << sub.name << " " << arg.id;
+    }
+}
+
 TEST(CliDefinition, EverySubcommandParsesAloneWithItsDefaults) {
     for (const auto& sub : cli_command().subcommands) {
         auto outcome = parse_words({sub.name});

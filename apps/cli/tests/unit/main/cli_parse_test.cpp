@@ -5,16 +5,25 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 
 #include "common/overloaded.hpp"
 
 namespace corvalite::cli {
+
+std::string describe(const Cli& cli);
+
+/// Shows a whole record when an expectation fails.
+void PrintTo(const Cli& cli, std::ostream* os) { *os << describe(cli); }
+
 namespace {
 
 template <class T>
 std::string opt(const std::optional<T>& v) {
     return v ? fmt::format("{}", *v) : "none";
 }
+
+}  // namespace
 
 /// One line per record, so that a failing case shows every field.
 std::string describe(const Cli& cli) {
@@ -24,8 +33,8 @@ std::string describe(const Cli& cli) {
            std::visit(Overloaded{
                           [](const Run& r) {
                               return fmt::format("run mode={} yes={} anonymous={} sweep={} strict={} fast={} probe={}",
-                                                 static_cast<int>(r._mode), r.yes, r.anonymous, r.context_sweep,
-                                                 r.strict_stability, r.fast, opt(r.stability_probe));
+                                                 static_cast<int>(r._mode), r.pass.yes, r.anonymous, r.context_sweep,
+                                                 r.pass.strict_stability, r.pass.fast, opt(r.pass.stability_probe));
                           },
                           [](const Detect& d) {
                               return fmt::format("detect format={} output={} detailed={}", static_cast<int>(d.format),
@@ -41,12 +50,13 @@ std::string describe(const Cli& cli) {
                           },
                           [](const Benchmark& b) {
                               return fmt::format("benchmark mode={} yes={} sweep={} strict={} fast={} probe={}",
-                                                 static_cast<int>(b._mode), b.yes, b.context_sweep, b.strict_stability,
-                                                 b.fast, opt(b.stability_probe));
+                                                 static_cast<int>(b._mode), b.pass.yes, b.context_sweep,
+                                                 b.pass.strict_stability, b.pass.fast, opt(b.pass.stability_probe));
                           },
                           [](const ContextSweep& c) {
-                              return fmt::format("context-sweep yes={} anonymous={} strict={} fast={} probe={}", c.yes,
-                                                 c.anonymous, c.strict_stability, c.fast, opt(c.stability_probe));
+                              return fmt::format("context-sweep yes={} anonymous={} strict={} fast={} probe={}",
+                                                 c.pass.yes, c.anonymous, c.pass.strict_stability, c.pass.fast,
+                                                 opt(c.pass.stability_probe));
                           },
                           [](const Report& r) {
                               return fmt::format("report format={} output={} open={}", static_cast<int>(r.format),
@@ -67,6 +77,8 @@ std::string describe(const Cli& cli) {
                       *cli.command);
     return out;
 }
+
+namespace {
 
 Cli parsed(const std::vector<std::string>& words) {
     auto outcome = parse_words(words);
@@ -133,21 +145,21 @@ TEST(ParseWords, FillsTheRecord) {
         {{"run"}, with<cli::Run>()},
         {{"run", "balanced"}, with<cli::Run>([](cli::Run& v) { v._mode = BenchmarkMode::Balanced; })},
         {{"run", "--fast", "-y"}, with<cli::Run>([](cli::Run& v) {
-             v.yes = true;
-             v.fast = true;
+             v.pass.yes = true;
+             v.pass.fast = true;
          })},
         {{"run", "--strict-stability", "--context-sweep"}, with<cli::Run>([](cli::Run& v) {
              v.context_sweep = true;
-             v.strict_stability = true;
+             v.pass.strict_stability = true;
          })},
-        {{"run", "--stability-probe", "3"}, with<cli::Run>([](cli::Run& v) { v.stability_probe = 3; })},
-        {{"run", "--stability-probe=0"}, with<cli::Run>([](cli::Run& v) { v.stability_probe = 0; })},
+        {{"run", "--stability-probe", "3"}, with<cli::Run>([](cli::Run& v) { v.pass.stability_probe = 3; })},
+        {{"run", "--stability-probe=0"}, with<cli::Run>([](cli::Run& v) { v.pass.stability_probe = 0; })},
         {{"benchmark", "comprehensive"},
          with<cli::Benchmark>([](cli::Benchmark& v) { v._mode = BenchmarkMode::Comprehensive; })},
-        {{"benchmark", "--fast"}, with<cli::Benchmark>([](cli::Benchmark& v) { v.fast = true; })},
+        {{"benchmark", "--fast"}, with<cli::Benchmark>([](cli::Benchmark& v) { v.pass.fast = true; })},
         {{"context-sweep", "-a", "--stability-probe", "2"}, with<cli::ContextSweep>([](cli::ContextSweep& v) {
              v.anonymous = true;
-             v.stability_probe = 2;
+             v.pass.stability_probe = 2;
          })},
         {{"detect"}, with<cli::Detect>()},
         {{"detect", "--format=json", "-d"}, with<cli::Detect>([](cli::Detect& v) {
@@ -216,7 +228,7 @@ TEST(ParseWords, FillsTheRecord) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(words_of(c.words));
-        EXPECT_EQ(describe(parsed(c.words)), describe(c.expected));
+        EXPECT_EQ(parsed(c.words), c.expected);
     }
 }
 

@@ -1,27 +1,30 @@
 #pragma once
-// The fixed texts of the `models` and `check` output.
+// The texts of the `models` and `check` output, each in one place.
 
+#include <cstddef>
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace corvalite::compat_text {
 
 // Compatibility estimate.
-inline constexpr std::string_view kInsufficientVram = "Insufficient VRAM: need {}GB, have {}GB";
+std::string insufficient_vram(std::string_view need_gb, std::string_view have_gb);
 inline constexpr std::string_view kUnknownReason = "Unknown";
 
 // `models`.
 inline constexpr std::string_view kModelsHeading = "[INFO] Supported AI Models";
-inline constexpr std::string_view kModelsTotal = "Total models: {}";
+std::string models_total(std::size_t count);
 inline constexpr std::string_view kBullet = "•";
 inline constexpr std::string_view kBranch = "+-";
-inline constexpr std::string_view kModelLine = "{} {} - {}\n";
-inline constexpr std::string_view kVramLine = "  {} VRAM: {} GB\n";
-inline constexpr std::string_view kQuantLine = "  {} Recommended: {}\n";
+std::string model_line(std::string_view bullet, std::string_view name, std::string_view description);
+std::string vram_line(std::string_view branch, std::string_view vram_gb);
+std::string quant_line(std::string_view branch, std::string_view quantization);
 
 // `check`.
 inline constexpr std::string_view kDetectionFailedLabel = "Error:";
 inline constexpr std::string_view kDetectionComplete = "Detection complete";
-inline constexpr std::string_view kCheckingFor = "\n[STEP] Checking compatibility for: {}\n";
+std::string checking_for(std::string_view query_label);
 inline constexpr std::string_view kAllQuery = "all";
 inline constexpr std::string_view kAllModels = "all models";
 
@@ -31,15 +34,16 @@ inline constexpr std::string_view kTableRule =
     "───────────────────────────────┼────────┼──────┼───────┼───────────";
 inline constexpr std::string_view kPass = "✓ PASS ";
 inline constexpr std::string_view kFail = "✗ FAIL ";
-inline constexpr std::string_view kTableRow = "{} | {} |  {}  | {:>5} | {:>8}\n";
+std::string table_row(std::string_view name, std::string_view status, std::string_view tier, std::string_view vram_gb,
+                      std::uint32_t tokens_per_sec);
 
 // Pretty view.
-inline constexpr std::string_view kCompatibleTitle = "\n{} Compatible Models\n";
-inline constexpr std::string_view kIncompatibleTitle = "\n\n{} Incompatible Models\n";
+std::string compatible_title(std::size_t count);
+std::string incompatible_title(std::size_t count);
 inline constexpr std::string_view kPrettyRule = "══════════════════════════════════════════════════";
 inline constexpr std::string_view kCheck = "✓";
 inline constexpr std::string_view kCross = "✗";
-inline constexpr std::string_view kResultHeading = "\n{} {}\n";
+std::string result_heading(std::string_view mark, std::string_view name);
 inline constexpr std::string_view kTierLabel = "Tier:";
 inline constexpr std::string_view kRequiredLabel = "Required VRAM:";
 inline constexpr std::string_view kPerformanceLabel = "Est. Performance:";
@@ -47,9 +51,9 @@ inline constexpr std::string_view kQuantLabel = "Recommended Quant:";
 inline constexpr std::string_view kContextLabel = "Max Context:";
 inline constexpr std::string_view kReasonLabel = "Reason:";
 inline constexpr std::string_view kShortfallLabel = "VRAM Shortfall:";
-inline constexpr std::string_view kRequiredValue = "{} GB VRAM";
-inline constexpr std::string_view kPerformanceValue = "{} tokens/sec";
-inline constexpr std::string_view kContextValue = "{} tokens";
-inline constexpr std::string_view kShortfallValue = "Need {} GB, have {} GB";
+std::string required_value(std::string_view vram_gb);
+std::string performance_value(std::uint32_t tokens_per_sec);
+std::string context_value(std::uint32_t tokens);
+std::string shortfall_value(std::string_view need_gb, std::string_view have_gb);
 
 }  // namespace corvalite::compat_text

@@ -1,12 +1,11 @@
 #include "compat/compat_render.hpp"
 
-#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "common/utf8.hpp"
-#include "compat/compat_messages.hpp"
 #include "common/float32.hpp"
 #include "common/json_text.hpp"
+#include "common/utf8.hpp"
+#include "compat/compat_messages.hpp"
 #include "console/lines.hpp"
 #include "console/style.hpp"
 
@@ -71,10 +70,9 @@ std::string render_compat_table(const std::vector<CompatibilityResult>& results,
     for (const CompatibilityResult& r : results) {
         const Styled status = r.is_compatible ? styled(std::string(compat_text::kPass)).green()
                                               : styled(std::string(compat_text::kFail)).red();
-        out += fmt::format(compat_text::kTableRow,
-                           console::pad_text(first_code_points(r.model_name, 30), console::Padding{30}),
-                           console::render(status, color), look_of(r.tier).table_cell, one_decimal_text(r.required_vram_gb),
-                           r.estimated_tokens_per_sec);
+        out += compat_text::table_row(console::pad_text(first_code_points(r.model_name, 30), console::Padding{30}),
+                                      console::render(status, color), look_of(r.tier).table_cell,
+                                      one_decimal_text(r.required_vram_gb), r.estimated_tokens_per_sec);
     }
     return out;
 }
@@ -85,48 +83,48 @@ std::string render_compat_pretty(const std::vector<CompatibilityResult>& results
     const std::size_t incompatible = results.size() - compatible;
     const std::string rule(compat_text::kPrettyRule);
 
-    std::string out = console::render(styled(fmt::format(compat_text::kCompatibleTitle, compatible)).bold().green(), color);
+    std::string out = console::render(styled(compat_text::compatible_title(compatible)).bold().green(), color);
     out += console::render(styled(rule).green(), color) + "\n";
     for (const CompatibilityResult& r : results) {
         if (!r.is_compatible) continue;
-        out += fmt::format(compat_text::kResultHeading, console::render(styled(std::string(compat_text::kCheck)).green(), color),
-                           console::render(styled(r.model_name).bold(), color));
+        out += compat_text::result_heading(console::render(styled(std::string(compat_text::kCheck)).green(), color),
+                                           console::render(styled(r.model_name).bold(), color));
         out += console::label_row(compat_text::kTierLabel, console::render(tier_label(r.tier), color));
         out += console::label_row(compat_text::kRequiredLabel,
-                                  fmt::format(compat_text::kRequiredValue, shortest_float_text(r.required_vram_gb)));
+                                  compat_text::required_value(shortest_float_text(r.required_vram_gb)));
         out += console::label_row(compat_text::kPerformanceLabel,
-                                  fmt::format(compat_text::kPerformanceValue, r.estimated_tokens_per_sec));
+                                  compat_text::performance_value(r.estimated_tokens_per_sec));
         if (r.recommended_quantization)
             out += console::label_row(compat_text::kQuantLabel, *r.recommended_quantization);
         if (r.max_context_size)
-            out += console::label_row(compat_text::kContextLabel, fmt::format(compat_text::kContextValue, *r.max_context_size));
+            out += console::label_row(compat_text::kContextLabel, compat_text::context_value(*r.max_context_size));
     }
     if (incompatible == 0) return out;
 
-    out += console::render(styled(fmt::format(compat_text::kIncompatibleTitle, incompatible)).bold().red(), color);
+    out += console::render(styled(compat_text::incompatible_title(incompatible)).bold().red(), color);
     out += console::render(styled(rule).red(), color) + "\n";
     for (const CompatibilityResult& r : results) {
         if (r.is_compatible) continue;
-        out += fmt::format(compat_text::kResultHeading, console::render(styled(std::string(compat_text::kCross)).red(), color),
-                           console::render(styled(r.model_name).bold(), color));
+        out += compat_text::result_heading(console::render(styled(std::string(compat_text::kCross)).red(), color),
+                                           console::render(styled(r.model_name).bold(), color));
         out += console::label_row(compat_text::kReasonLabel,
                                   r.incompatibility_reason.value_or(std::string(compat_text::kUnknownReason)));
         out += console::label_row(compat_text::kShortfallLabel,
-                                  fmt::format(compat_text::kShortfallValue, shortest_float_text(r.required_vram_gb),
-                                              shortest_float_text(r.available_vram_gb)));
+                                  compat_text::shortfall_value(shortest_float_text(r.required_vram_gb),
+                                                               shortest_float_text(r.available_vram_gb)));
     }
     return out;
 }
 
 std::string render_model_list(const std::vector<ModelInfo>& models, bool color) {
     std::string out = console::render(styled(std::string(compat_text::kModelsHeading)).bold(), color) + "\n\n";
-    out += console::render(styled(fmt::format(compat_text::kModelsTotal, models.size())).dimmed(), color) + "\n\n";
+    out += console::render(styled(compat_text::models_total(models.size())).dimmed(), color) + "\n\n";
     const std::string branch = console::render(styled(std::string(compat_text::kBranch)).dimmed(), color);
     for (const ModelInfo& m : models) {
-        out += fmt::format(compat_text::kModelLine, console::render(styled(std::string(compat_text::kBullet)).cyan(), color),
-                           console::render(styled(m.name).bold(), color), m.description);
-        out += fmt::format(compat_text::kVramLine, branch, shortest_float_text(m.min_vram_gb));
-        if (m.recommended_quantization) out += fmt::format(compat_text::kQuantLine, branch, *m.recommended_quantization);
+        out += compat_text::model_line(console::render(styled(std::string(compat_text::kBullet)).cyan(), color),
+                                       console::render(styled(m.name).bold(), color), m.description);
+        out += compat_text::vram_line(branch, shortest_float_text(m.min_vram_gb));
+        if (m.recommended_quantization) out += compat_text::quant_line(branch, *m.recommended_quantization);
         out += "\n";
     }
     return out;

@@ -4,10 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include <fmt/format.h>
-
-#include "compat/compat_messages.hpp"
 #include "common/float32.hpp"
+#include "compat/compat_messages.hpp"
 #include "compat/model_catalog.hpp"
 #include "compat/model_query.hpp"
 #include "detect/text_match.hpp"
@@ -120,8 +118,8 @@ CompatibilityResult estimate_compatibility(const HardwareInfo& hardware, const M
             std::uint64_t{saturating_u32((total - model.min_vram_gb) * 1024.0f * 2.0f)} * 1000u;
         r.max_context_size = max_context_for(model.context_sizes, limit);
     } else {
-        r.incompatibility_reason = fmt::format(compat_text::kInsufficientVram, one_decimal_text(model.min_vram_gb),
-                                               one_decimal_text(total));
+        r.incompatibility_reason =
+            compat_text::insufficient_vram(one_decimal_text(model.min_vram_gb), one_decimal_text(total));
     }
 
     if (hardware.gpus.empty()) r.confidence = 0.5f;

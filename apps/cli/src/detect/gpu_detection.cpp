@@ -50,13 +50,12 @@ std::string pci_bus_text(std::string_view address) {
     return clean_text(bus);
 }
 
-GpuInfo make_gpu_info(std::uint32_t index, std::string name, std::uint16_t vendor_id, std::uint16_t device_id,
-                      std::uint32_t subsystem_id, std::string bus, std::uint64_t vram_bytes) {
+GpuInfo make_gpu_info(AdapterFields a) {
     GpuInfo gpu;
-    gpu.index = index;
-    gpu.vendor = gpu_vendor_from_pci_id(vendor_id);
-    gpu.vram_gb = static_cast<double>(vram_bytes) / 1073741824.0;
-    GpuSpec spec = lookup_gpu_spec(name, gpu.vendor);
+    gpu.index = a.index;
+    gpu.vendor = gpu_vendor_from_pci_id(a.vendor_id);
+    gpu.vram_gb = static_cast<double>(a.vram_bytes) / 1073741824.0;
+    GpuSpec spec = lookup_gpu_spec(a.name, gpu.vendor);
     gpu.architecture = std::move(spec.architecture);
     if (spec.tflops) {
         gpu.estimated_tflops_fp16 = spec.tflops->first;
@@ -66,12 +65,12 @@ GpuInfo make_gpu_info(std::uint32_t index, std::string name, std::uint16_t vendo
     gpu.tdp_watts = spec.tdp_watts;
     gpu.compute_capability = std::move(spec.compute_capability);
     gpu.features = std::move(spec.features);
-    gpu.pci_info.vendor_id = fmt::format("{:04X}", vendor_id);
-    gpu.pci_info.device_id = fmt::format("{:04X}", device_id);
-    gpu.pci_info.subsystem_vendor_id = fmt::format("{:04X}", subsystem_id);
-    gpu.pci_info.bus = std::move(bus);
-    gpu.is_primary = index == 0;
-    gpu.name = std::move(name);
+    gpu.pci_info.vendor_id = fmt::format("{:04X}", a.vendor_id);
+    gpu.pci_info.device_id = fmt::format("{:04X}", a.device_id);
+    gpu.pci_info.subsystem_vendor_id = fmt::format("{:04X}", a.subsystem_id);
+    gpu.pci_info.bus = std::move(a.bus);
+    gpu.is_primary = a.index == 0;
+    gpu.name = std::move(a.name);
     return gpu;
 }
 
@@ -87,8 +86,8 @@ std::vector<GpuInfo> gpus_from_facts(const std::vector<platform::DisplayAdapterF
         // Windows' SubSysId layout: subsystem device in the high half, subsystem vendor in the low.
         const std::uint32_t subsystem =
             (static_cast<std::uint32_t>(a.pci.subsystem_device) << 16) | a.pci.subsystem_vendor;
-        gpus.push_back(make_gpu_info(static_cast<std::uint32_t>(ordinal), std::move(name), a.pci.vendor, a.pci.device,
-                                     subsystem, pci_bus_text(a.pci.address), vram));
+        gpus.push_back(make_gpu_info({static_cast<std::uint32_t>(ordinal), std::move(name), a.pci.vendor, a.pci.device,
+                                      subsystem, pci_bus_text(a.pci.address), vram}));
     }
     for (std::size_t i = 0; i < gpus.size(); ++i) gpus[i].is_primary = i == 0;
     return gpus;

@@ -18,9 +18,19 @@ std::string adapter_name(const platform::DisplayAdapterFacts& adapter);
 /// The PCI address "0000:01:00.0" as the record's bus text "01:00.0" (hex in upper case).
 std::string pci_bus_text(std::string_view address);
 
+/// What an adapter brings to its record entry.
+struct AdapterFields {
+    std::uint32_t index = 0;
+    std::string name;
+    std::uint16_t vendor_id = 0;
+    std::uint16_t device_id = 0;
+    std::uint32_t subsystem_id = 0;  ///< subsystem device in the high half, subsystem vendor in the low
+    std::string bus;
+    std::uint64_t vram_bytes = 0;
+};
+
 /// One record entry from an adapter's name, ids and video memory, with the table figures.
-GpuInfo make_gpu_info(std::uint32_t index, std::string name, std::uint16_t vendor_id, std::uint16_t device_id,
-                      std::uint32_t subsystem_id, std::string bus, std::uint64_t vram_bytes);
+GpuInfo make_gpu_info(AdapterFields adapter);
 
 /// The adapter list in order; software adapters are skipped but use up their index.
 /// Only the first listed adapter is marked primary.

@@ -36,7 +36,8 @@ console::Styled confidence_label(ConfidenceLevel level) {
     return styled(text).red();
 }
 
-std::string render_hardware_text(const HardwareInfo& r, bool detailed, bool color) {
+std::string render_hardware_text(const HardwareInfo& r, TextDetail detail, bool color) {
+    const bool detailed = detail == TextDetail::Detailed;
     const console::Painter paint{color};
     std::string out;
 

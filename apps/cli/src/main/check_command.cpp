@@ -1,7 +1,5 @@
 #include "main/check_command.hpp"
 
-#include <fmt/format.h>
-
 #include "compat/compat_messages.hpp"
 #include "compat/compat_render.hpp"
 #include "compat/compatibility.hpp"
@@ -17,8 +15,7 @@ std::string check_query_label(std::string_view query) {
 std::string render_check_report(const HardwareInfo& hardware, const cli::Check& options, bool color) {
     using console::styled;
     std::string out = console::render(console::tag_ok(), color) + " " + std::string(compat_text::kDetectionComplete) + "\n";
-    out += console::render(styled(fmt::format(compat_text::kCheckingFor, check_query_label(options.model))).bold(),
-                           color) + "\n";
+    out += console::render(styled(compat_text::checking_for(check_query_label(options.model))).bold(), color) + "\n";
 
     const std::vector<CompatibilityResult> results = check_results(hardware, options.model, options.all);
     switch (options.format) {

@@ -17,7 +17,11 @@ int run_detect_command(const cli::Detect& options, const Settings& settings, con
 
     std::string text;
     switch (options.format) {
-        case cli::OutputFormat::Pretty: text = render_hardware_text(*record, options.detailed, out.color()); break;
+        case cli::OutputFormat::Pretty: {
+            const TextDetail detail = options.detailed ? TextDetail::Detailed : TextDetail::Summary;
+            text = render_hardware_text(*record, detail, out.color());
+            break;
+        }
         // There is no YAML writer: yaml prints the same JSON.
         case cli::OutputFormat::Json:
         case cli::OutputFormat::Yaml: text = serialize_hardware_info(*record); break;

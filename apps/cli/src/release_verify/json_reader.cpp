@@ -477,14 +477,6 @@ JsonStatus JsonCursor::f64_from_parts(bool positive, std::uint64_t significand, 
     return std::nullopt;
 }
 
-JsonStatus JsonCursor::parse_exponent_overflow(bool positive, bool zero_significand, bool positive_exp,
-                                               double& out) {
-    if (!zero_significand && positive_exp) return error(kNumberOutOfRange);
-    while (is_digit(peek_or_null())) eat_char();
-    out = positive ? 0.0 : -0.0;
-    return std::nullopt;
-}
-
 JsonStatus JsonCursor::parse_exponent(bool positive, std::uint64_t significand, int starting_exp, double& out) {
     eat_char();
     bool positive_exp = true;
@@ -502,8 +494,13 @@ JsonStatus JsonCursor::parse_exponent(bool positive, std::uint64_t significand, 
     while (is_digit(peek_or_null())) {
         const int digit = peek_or_null() - '0';
         eat_char();
-        if (would_overflow(exp, digit, std::numeric_limits<int>::max()))
-            return parse_exponent_overflow(positive, significand == 0, positive_exp, out);
+        if (would_overflow(exp, digit, std::numeric_limits<int>::max())) {
+            // An exponent past int: a non-zero value this large is out of range, anything else is zero.
+            if (significand != 0 && positive_exp) return error(kNumberOutOfRange);
+            while (is_digit(peek_or_null())) eat_char();
+            out = positive ? 0.0 : -0.0;
+            return std::nullopt;
+        }
         exp = exp * 10 + digit;
     }
     const long long wide = positive_exp ? static_cast<long long>(starting_exp) + exp

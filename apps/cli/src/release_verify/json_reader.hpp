@@ -91,7 +91,6 @@ private:
     JsonStatus parse_exponent(bool positive, std::uint64_t significand, int starting_exp, double& out);
     JsonStatus parse_long_integer(bool positive, std::uint64_t significand, double& out);
     JsonStatus parse_decimal_overflow(bool positive, std::uint64_t significand, int exponent, double& out);
-    JsonStatus parse_exponent_overflow(bool positive, bool zero_significand, bool positive_exp, double& out);
     JsonStatus f64_from_parts(bool positive, std::uint64_t significand, int exponent, double& out);
     JsonError placed(std::string text, std::size_t index) const;
 

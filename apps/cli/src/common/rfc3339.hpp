@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 namespace corvalite {
@@ -20,6 +21,11 @@ struct CalendarTime {
     std::int32_t utc_offset_seconds = 0;
     friend bool operator==(const CalendarTime&, const CalendarTime&) = default;
 };
+
+/// The fields of a broken-down time (from gmtime_r or localtime_r, whose tm_gmtoff gives
+/// the offset) with a fraction of a second; a leap second (tm_sec 60) is folded into the
+/// last ordinary second.
+CalendarTime calendar_time_of(const std::tm& fields, std::uint32_t nanosecond);
 
 /// The calendar fields of a moment in UTC (offset 0).
 CalendarTime utc_calendar_time(std::chrono::system_clock::time_point time);

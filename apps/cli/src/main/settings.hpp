@@ -31,6 +31,7 @@ struct Settings {
     std::filesystem::path temp_dir;      ///< TMPDIR, else /tmp; the model cache lies below it
     std::filesystem::path artifact_base; ///< where the stability probe writes, fixed by the build
     bool color = false;                  ///< the colour decision for both streams
+    friend bool operator==(const Settings&, const Settings&) = default;
 };
 
 /// The settings from an environment and whether standard output is a terminal.

@@ -15,6 +15,7 @@ struct HostRoot {
     /// True when the root is this machine's own "/", so system calls describe the
     /// same host as the files.
     bool live = true;
+    friend bool operator==(const HostRoot&, const HostRoot&) = default;
 };
 
 /// A root for the given folder; live when it is "/" itself.

@@ -98,17 +98,7 @@ LocalTime local_time_now() {
     tm local{};
     const time_t secs = ts.tv_sec;
     ::localtime_r(&secs, &local);
-    LocalTime t;
-    t.year = local.tm_year + 1900;
-    t.month = local.tm_mon + 1;
-    t.day = local.tm_mday;
-    t.hour = local.tm_hour;
-    t.minute = local.tm_min;
-    // A leap second (tm_sec 60) is folded into the last ordinary second.
-    t.second = local.tm_sec > 59 ? 59 : local.tm_sec;
-    t.nanosecond = static_cast<std::uint32_t>(ts.tv_nsec);
-    t.utc_offset_seconds = static_cast<std::int32_t>(local.tm_gmtoff);
-    return t;
+    return calendar_time_of(local, static_cast<std::uint32_t>(ts.tv_nsec));
 }
 
 SystemFacts read_system_facts(const HostRoot& root, std::optional<std::string> lang) {

@@ -153,16 +153,6 @@ std::string id_of(std::string long_name) {
 }
 
 template <class T>
-ArgDef flag(Field<T> field, char short_name, std::string long_name, std::string help) {
-    std::string id = id_of(long_name);
-    return bound(std::move(field), std::move(id), short_name, std::move(long_name), {}, std::move(help));
-}
-template <class C, class T>
-ArgDef flag(T C::*member, char short_name, std::string long_name, std::string help) {
-    return flag(field_of(member), short_name, std::move(long_name), std::move(help));
-}
-
-template <class T>
 ArgDef option(Field<T> field, char short_name, std::string long_name, std::string value_name, std::string help) {
     std::string id = id_of(long_name);
     return bound(std::move(field), std::move(id), short_name, std::move(long_name), std::move(value_name),
@@ -171,6 +161,16 @@ ArgDef option(Field<T> field, char short_name, std::string long_name, std::strin
 template <class C, class T>
 ArgDef option(T C::*member, char short_name, std::string long_name, std::string value_name, std::string help) {
     return option(field_of(member), short_name, std::move(long_name), std::move(value_name), std::move(help));
+}
+
+template <class T>
+ArgDef flag(Field<T> field, char short_name, std::string long_name, std::string help) {
+    static_assert(std::is_same_v<T, bool>, "a flag fills a bool field");
+    return option(std::move(field), short_name, std::move(long_name), {}, std::move(help));
+}
+template <class C, class T>
+ArgDef flag(T C::*member, char short_name, std::string long_name, std::string help) {
+    return flag(field_of(member), short_name, std::move(long_name), std::move(help));
 }
 
 template <class C, class T>

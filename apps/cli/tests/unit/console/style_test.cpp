@@ -6,6 +6,7 @@
 
 #include "console/lines.hpp"
 #include "console/tags.hpp"
+#include "support/recording_output.hpp"
 
 namespace corvalite::console {
 namespace {
@@ -64,6 +65,18 @@ TEST(ColoredText, PadsByCodePointsOutsideTheEscapes) {
     EXPECT_EQ(render(tag_ok(), false, Padding{10, U' ', Align::Right}), "      [OK]");
     EXPECT_EQ(render(styled("é✓"), false, Padding{5, U'.', Align::Center}), ".é✓..");
     EXPECT_EQ(render(styled("longer than"), false, Padding{4}), "longer than");
+}
+
+TEST(ColoredText, OutputsPaintUnderTheirOwnDecision) {
+    for (const bool color : {false, true}) {
+        testing::RecordingOutput out(color);
+        out.outf("{} {}\n", tag_ok(), "done");
+        print_command_failure(out, "failed");
+        EXPECT_EQ(out.out_text(), color ? "\x1b[32m[OK]\x1b[0m done\n" : "[OK] done\n");
+        EXPECT_EQ(out.err_text(), color ? "\n\x1b[31m[ERR]\x1b[0m failed\n" : "\n[ERR] failed\n");
+    }
+    EXPECT_EQ(fmt::format("[{:>6}]", Painter{true}(tag_ok())), "[\x1b[32m  [OK]\x1b[0m]");
+    EXPECT_EQ(fmt::format("[{:.^6}]", Painter{false}(styled("é"))), "[..é...]");
 }
 
 TEST(ConsoleLines, LabelRowPadsTheLabelToTwentyCodePoints) {

@@ -334,6 +334,44 @@ TEST(DetectCommand, SavingReplacesOnlyRegularFilesAndWritesIntoAnythingElse) {
     }
 }
 
+// A host file larger than any real one counts as missing: the same fallbacks apply, and
+// nothing of it is read into memory.
+TEST(DetectCommand, AnOversizedHostFileCountsAsMissing) {
+    const struct {
+        const char* file;
+        std::string seen;  // what shows that the fallback applied
+    } cases[] = {
+        {"proc/cpuinfo", "Error detecting hardware: No CPUs detected\n"},
+        {"proc/meminfo", "\"total_gb\": 0.0"},
+        {"etc/os-release", "\"os_version\": \"Unknown\""},
+    };
+    const auto run = [](const TempDir& root) {
+        return run_corvalite({"detect", "--format", "json"},
+                             {{"CORVALITE_HOST_ROOT", root.path().string()}, {"LANG", "en_US.UTF-8"}, {"TZ", "UTC0"}});
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        TempDir oversized, missing;
+        using std::filesystem::copy_options;
+        for (const TempDir* root : {&oversized, &missing})
+            std::filesystem::copy(fixture("hosts/no-gpu"), root->path(),
+                                  copy_options::recursive | copy_options::copy_symlinks);
+        // The real file over and over, past the 16 MiB that any real one stays far below.
+        const std::string real = read_file(oversized.path() / c.file);
+        std::string big;
+        while (big.size() <= (std::size_t{16} << 20)) big += real;
+        oversized.write(c.file, big);
+        std::filesystem::remove(missing.path() / c.file);
+
+        const auto with_big = run(oversized);
+        const auto without = run(missing);
+        EXPECT_EQ(with_big.exit_code, without.exit_code);
+        EXPECT_EQ(with_big.err, without.err);
+        EXPECT_EQ(masked(with_big.out), masked(without.out));
+        EXPECT_NE((with_big.out + with_big.err).find(c.seen), std::string::npos);
+    }
+}
+
 TEST(DetectCommand, AnEmptyProcessorListIsADetectionFailure) {
     TempDir root;
     root.write("proc/cpuinfo", "");

@@ -91,7 +91,7 @@ HttpOutcome HttpClient::send(const HttpRequest& request) {
         handle_ = std::move(handle).value();
     }
     CURL* c = handle_.get();
-    curl_easy_reset(c);  // the options of the last request go; its open connection stays
+    curl_easy_reset(c);
 
     Exchange x;
     x.reading = request.body_reading;
@@ -102,6 +102,10 @@ HttpOutcome HttpClient::send(const HttpRequest& request) {
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    // One connection per request: libcurl sends a request again, unasked, when a reused
+    // connection closes without an answer, and nothing may reach the service twice.
+    curl_easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(c, CURLOPT_FRESH_CONNECT, 1L);
     // A proxy's CONNECT answer must not be taken for the service's answer.
     curl_easy_setopt(c, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, detail);

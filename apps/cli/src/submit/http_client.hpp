@@ -48,8 +48,8 @@ struct HttpResponse {
 /// not be sent or its status did not arrive (connection, TLS, time-out).
 using HttpOutcome = Result<HttpResponse>;
 
-/// An HTTP client. Its one easy handle is reused from request to request, so a
-/// connection to the service stays open for the next request.
+/// An HTTP client: one libcurl handle for request after request, each request on a
+/// connection of its own.
 class HttpClient {
 public:
     /// A client whose requests end after `total_timeout`; libcurl's description of the

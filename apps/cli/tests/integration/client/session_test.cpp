@@ -25,15 +25,11 @@ json session_answer(json members) {
     return {{"status", 200}, {"body", std::move(members)}};
 }
 
+/// The session of kFullAnswer (the members the service sends, the digest normalised).
 BenchmarkSession full_session(std::optional<std::string> notes) {
     BenchmarkSession s;
     s.session_id = "sess-1";
     s.challenge_token = "secret-token";
-    s.expires_at = "2030-01-01T00:00:00Z";
-    s.benchmark_profile_id = "canonical_v1_1_tinyllama_q4km";
-    s.prompt_pack_hash = "pph";
-    s.methodology_version = "v1.1";
-    s.model_id = "TheBloke/TinyLlama-1.1B-Chat-v1.0-GGUF";
     s.model_filename = "tinyllama-1.1b-chat-v1.0.Q4_K_M.gguf";
     s.model_revision = "main";
     s.model_sha256 = kDigest;
@@ -43,11 +39,6 @@ BenchmarkSession full_session(std::optional<std::string> notes) {
 
 const json kFullAnswer = session_answer({{"session_id", "sess-1"},
                                          {"challenge_token", "secret-token"},
-                                         {"expires_at", "2030-01-01T00:00:00Z"},
-                                         {"benchmark_profile_id", "canonical_v1_1_tinyllama_q4km"},
-                                         {"prompt_pack_hash", "pph"},
-                                         {"methodology_version", "v1.1"},
-                                         {"model_id", "TheBloke/TinyLlama-1.1B-Chat-v1.0-GGUF"},
                                          {"model_filename", "tinyllama-1.1b-chat-v1.0.Q4_K_M.gguf"},
                                          {"model_sha256", " 0123456789ABCDEF0123456789ABCDEF0123456789abcdef0123456789abcdef "}});
 

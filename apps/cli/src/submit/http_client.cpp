@@ -131,6 +131,8 @@ HttpOutcome HttpClient::send(const HttpRequest& request) {
         curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &code);
         if (code != 0) x.status = code;
     }
+    // The handle must not keep pointers to this call's buffers and headers.
+    curl_easy_reset(c);
     if (!x.status) return Error(request_error_text(request.url, curl_failure_text(rc, detail)));
 
     HttpResponse response;

@@ -5,10 +5,19 @@
 
 #include <fmt/format.h>
 
-#include "release_verify/json_reader.hpp"
+#include "common/json_reader.hpp"
 
 namespace corvalite::release_verify {
 namespace {
+
+using strict_json::JsonCursor;
+using strict_json::JsonError;
+using strict_json::JsonStatus;
+using strict_json::MapAccess;
+using strict_json::read_list;
+using strict_json::read_string;
+using strict_json::read_struct;
+using strict_json::SeqAccess;
 
 // One named field of a structure and how to read its value into the structure.
 template <class T>

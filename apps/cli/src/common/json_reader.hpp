@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace corvalite::release_verify {
+namespace corvalite::strict_json {
 
 /// A reader error: its text and, once known, the 1-based line and the column (bytes of
 /// the line before the position). Line 0 means "not yet placed".
@@ -147,4 +147,4 @@ JsonError invalid_type(std::string_view unexpected, std::string_view expected);
 /// ".0" added when no point appears ("1.0", "-0.0", "0.00001").
 std::string float_display(double value);
 
-}  // namespace corvalite::release_verify
+}  // namespace corvalite::strict_json

@@ -1,4 +1,4 @@
-#include "release_verify/json_reader.hpp"
+#include "common/json_reader.hpp"
 
 #include <algorithm>
 #include <array>
@@ -11,7 +11,7 @@
 
 #include "common/utf8.hpp"
 
-namespace corvalite::release_verify {
+namespace corvalite::strict_json {
 namespace {
 
 constexpr const char* kEofWhileParsingList = "EOF while parsing a list";
@@ -791,4 +791,4 @@ std::string float_display(double value) {
     return out;
 }
 
-}  // namespace corvalite::release_verify
+}  // namespace corvalite::strict_json

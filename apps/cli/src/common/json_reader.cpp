@@ -596,6 +596,12 @@ JsonStatus JsonCursor::parse_integer(bool positive, JsonNumber& out) {
     }
 }
 
+JsonStatus JsonCursor::parse_number_token(JsonNumber& out) {
+    const bool positive = peek_or_null() != '-';
+    if (!positive) eat_char();
+    return parse_integer(positive, out);
+}
+
 JsonError JsonCursor::peek_invalid_type(std::string_view expected) {
     std::string unexpected;
     switch (peek_or_null()) {
@@ -617,10 +623,8 @@ JsonError JsonCursor::peek_invalid_type(std::string_view expected) {
         case '-':
         case '0': case '1': case '2': case '3': case '4':
         case '5': case '6': case '7': case '8': case '9': {
-            const bool positive = peek_or_null() != '-';
-            if (!positive) eat_char();
             JsonNumber number;
-            if (auto e = parse_integer(positive, number)) return *e;
+            if (auto e = parse_number_token(number)) return *e;
             unexpected = number_description(number);
             break;
         }
@@ -695,6 +699,27 @@ JsonStatus read_string(JsonCursor& cursor, std::string& out) {
         result = cursor.parse_str(out);
     } else {
         result = cursor.peek_invalid_type("a string");
+    }
+    if (result) return cursor.fix_position(std::move(*result));
+    return std::nullopt;
+}
+
+JsonStatus read_f64(JsonCursor& cursor, double& out) {
+    unsigned char first = 0;
+    if (auto e = cursor.peek_value(first)) return e;
+    JsonStatus result;
+    if (first == '-' || is_digit(first)) {
+        JsonNumber number;
+        result = cursor.parse_number_token(number);
+        if (!result) {
+            switch (number.kind) {
+                case JsonNumber::Kind::Unsigned: out = static_cast<double>(number.u); break;
+                case JsonNumber::Kind::Signed: out = static_cast<double>(number.i); break;
+                case JsonNumber::Kind::Float: out = number.f; break;
+            }
+        }
+    } else {
+        result = cursor.peek_invalid_type("f64");
     }
     if (result) return cursor.fix_position(std::move(*result));
     return std::nullopt;

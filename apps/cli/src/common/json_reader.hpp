@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace corvalite::strict_json {
@@ -60,6 +61,8 @@ public:
     JsonStatus parse_str(std::string& out);
     /// Checks and skips any JSON value.
     JsonStatus ignore_value();
+    /// Reads a number whose first byte ('-' or a digit) is next.
+    JsonStatus parse_number_token(JsonNumber& out);
     /// After a key: white space and the colon.
     JsonStatus parse_object_colon();
     /// After an object's members: white space and the closing brace.
@@ -129,6 +132,24 @@ private:
 
 /// Reads a string value.
 JsonStatus read_string(JsonCursor& cursor, std::string& out);
+
+/// Reads a number of any kind as a 64-bit float (integers are converted).
+JsonStatus read_f64(JsonCursor& cursor, double& out);
+
+/// Reads null as none and any other value with `read_some`.
+template <class T>
+JsonStatus read_optional(JsonCursor& cursor, std::optional<T>& out, JsonStatus (*read_some)(JsonCursor&, T&)) {
+    unsigned char first = 0;
+    if (auto e = cursor.peek_value(first)) return e;
+    if (first == 'n') {
+        out.reset();
+        return cursor.ignore_value();
+    }
+    T value{};
+    if (auto e = read_some(cursor, value)) return e;
+    out = std::move(value);
+    return std::nullopt;
+}
 
 /// Reads a structure written as an object (handed to `visit_map`) or as an array of its
 /// values (handed to `visit_seq`); `expecting` names it in type errors ("struct X").

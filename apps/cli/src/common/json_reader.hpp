@@ -49,6 +49,8 @@ public:
     std::optional<unsigned char> peek() const;
     /// Consumes one byte.
     void eat_char() { ++index_; }
+    /// How many bytes have been consumed.
+    std::size_t offset() const { return index_; }
 
     /// An error placed at the current position.
     JsonError error(std::string text) const;

@@ -47,8 +47,13 @@ size=$(stat -c %s "$hub/$model")
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/corvalite-bench-download.XXXXXX")
 server_pid=
+# The server ends by our SIGTERM, so its status (143) is expected and must not become
+# the script's own.
 cleanup() {
-  [[ -n $server_pid ]] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
+  if [[ -n $server_pid ]]; then
+    kill "$server_pid" 2>/dev/null || true
+    wait "$server_pid" 2>/dev/null || true
+  fi
   rm -rf "$work"
 }
 trap cleanup EXIT

@@ -13,6 +13,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/bench/lib/sides.sh"
 build="${BUILD_DIR:-build}"
 [[ "$build" = /* ]] || build="$root/$build"
 
@@ -54,10 +55,16 @@ echo "load:    $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) processors"
 echo
 
 start=$(date +%s.%N)
-pass_out=$(NO_COLOR=1 "$runner" --cache-root "$work" | tr '\r' '\n')
+run_side "our pass (pass-runner)" "$work/pass.out" env NO_COLOR=1 "$runner" --cache-root "$work" || true
 end=$(date +%s.%N)
+llama_bench="$prefix/bin/llama-bench"
+llama_bench_figures "$work" decode "$llama_bench" -m "$model" -t "$threads" -p 0 -n 256 -d 768
+llama_bench_figures "$work" prefill "$llama_bench" -m "$model" -t "$threads" -p 768 -n 0
+exit_if_any_side_failed
+
+pass_out=$(tr '\r' '\n' <"$work/pass.out")
 result=$(grep '^RESULT ' <<<"$pass_out" | cut -c8-)
-[[ -n "$result" ]] || { echo "$pass_out" >&2; exit 1; }
+[[ -n "$result" ]] || { echo "$pass_out" >&2; echo "our pass printed no result" >&2; exit 1; }
 echo "one fast pass ($(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.1f", b - a }') s wall, digest and model load included):"
 grep -E '^  (Prompt tokens|Decode):' <<<"$pass_out" | sed 's/^/  /'
 
@@ -69,13 +76,8 @@ our_ttft=$(awk -v v="$(field score_ttft_ms_p50)" 'BEGIN { printf "%.2f", v }')
 our_profile=$(field execution_profile)
 echo "  execution profile: $our_profile"
 
-# llama-bench's CSV: the average and deviation are the last two columns.
-reference() {
-  "$prefix/bin/llama-bench" -m "$model" -t "$threads" "$@" -o csv 2>/dev/null |
-    tail -n 1 | tr -d '"' | awk -F, '{printf "%.2f %.2f\n", $(NF-1), $NF}'
-}
-read -r ref_tg ref_tg_sd < <(reference -p 0 -n 256 -d 768)
-read -r ref_pp ref_pp_sd < <(reference -p 768 -n 0)
+read -r ref_tg ref_tg_sd <"$work/decode.fig"
+read -r ref_pp ref_pp_sd <"$work/prefill.fig"
 ref_ttft=$(awk -v tg="$ref_tg" 'BEGIN { printf "%.2f", 1000 / tg }')
 
 echo

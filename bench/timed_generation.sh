@@ -11,6 +11,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/bench/lib/sides.sh"
 build="${BUILD_DIR:-build}"
 [[ "$build" = /* ]] || build="$root/$build"
 runs="${RUNS:-3}"
@@ -39,8 +40,17 @@ echo "threads: $threads (the library's default)"
 echo "load:    $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) processors"
 echo
 
-ours=$("$build/tools/timed-generation-bench/timed-generation-bench" --model "$model" --runs "$runs" --warmup 1 |
-  tr '\r' '\n' | grep '^run ')
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+run_side "ours (timed-generation-bench)" "$work/ours.out" \
+  "$build/tools/timed-generation-bench/timed-generation-bench" --model "$model" --runs "$runs" --warmup 1 || true
+
+llama_bench="$prefix/bin/llama-bench"
+llama_bench_figures "$work" decode "$llama_bench" -m "$model" -t "$threads" -p 0 -n 256 -d 768
+llama_bench_figures "$work" prefill "$llama_bench" -m "$model" -t "$threads" -p 768 -n 0
+exit_if_any_side_failed
+
+ours=$(tr '\r' '\n' <"$work/ours.out" | grep '^run ')
 echo "ours (768-token prompt, 256 generated, one warm-up first):"
 echo "$ours" | awk '{printf "  run %s: prefill %8.2f tok/s  decode %7.2f tok/s  ttft %7.2f ms\n", $2, $6, $10, $12}'
 read -r our_pp our_pp_sd our_tg our_tg_sd < <(echo "$ours" | awk '
@@ -51,13 +61,8 @@ read -r our_pp our_pp_sd our_tg our_tg_sd < <(echo "$ours" | awk '
     printf "%.2f %.2f %.2f %.2f\n", mpp, sqrt(vpp / NR), mtg, sqrt(vtg / NR)
   }')
 
-# llama-bench's CSV: the average and deviation are the last two columns.
-reference() {
-  "$prefix/bin/llama-bench" -m "$model" -t "$threads" "$@" -o csv 2>/dev/null |
-    tail -n 1 | tr -d '"' | awk -F, '{printf "%.2f %.2f\n", $(NF-1), $NF}'
-}
-read -r ref_tg ref_tg_sd < <(reference -p 0 -n 256 -d 768)
-read -r ref_pp ref_pp_sd < <(reference -p 768 -n 0)
+read -r ref_tg ref_tg_sd <"$work/decode.fig"
+read -r ref_pp ref_pp_sd <"$work/prefill.fig"
 
 echo
 printf '%-9s %22s %22s %8s %s\n' "" "ours (tok/s)" "llama-bench (tok/s)" "ratio" ""

@@ -43,7 +43,7 @@ PACKAGES=(
   libcurl4-openssl-dev libssl-dev nlohmann-json3-dev libfmt-dev
   libgtest-dev libgmock-dev libcpp-httplib-dev pci.ids
   libvulkan-dev glslc spirv-headers mesa-vulkan-drivers
-  ca-certificates
+  ca-certificates openssl
 )
 
 log() { printf '[setup] %s\n' "$*" >&2; }

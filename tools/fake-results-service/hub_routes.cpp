@@ -1,6 +1,7 @@
 #include "hub_routes.hpp"
 
 #include <filesystem>
+#include <regex>
 #include <string>
 
 #include "file_body.hpp"
@@ -28,24 +29,30 @@ void serve_named_file(const std::string& name, httplib::Response& res, const Opt
 
 }  // namespace
 
-void install_hub_routes(httplib::Server& server, const Options& options) {
+bool answer_hub_request(const httplib::Request& req, httplib::Response& res, const Options& options) {
+    if (req.method != "GET" && req.method != "HEAD") return false;
     // The revision may itself contain slashes (refs/pr/1); the file is the last segment.
-    server.Get(R"(/([^/]+)/([^/]+)/resolve/(.+)/([^/]+))",
-               [&options](const httplib::Request& req, httplib::Response& res) {
-                   if (options.status) {
-                       answer_text(res, *options.status, "status " + std::to_string(*options.status));
-                       return;
-                   }
-                   const std::string file = req.matches[4];
-                   if (options.redirect) {
-                       res.set_redirect("/blobs/" + file, 302);
-                       return;
-                   }
-                   serve_named_file(file, res, options);
-               });
-    server.Get(R"(/blobs/([^/]+))", [&options](const httplib::Request& req, httplib::Response& res) {
-        serve_named_file(req.matches[1], res, options);
-    });
+    static const std::regex resolve(R"(/([^/]+)/([^/]+)/resolve/(.+)/([^/]+))");
+    static const std::regex blob(R"(/blobs/([^/]+))");
+    std::smatch m;
+    if (std::regex_match(req.path, m, resolve)) {
+        if (options.status) {
+            answer_text(res, *options.status, "status " + std::to_string(*options.status));
+            return true;
+        }
+        const std::string file = m[4];
+        if (options.redirect) {
+            res.set_redirect("/blobs/" + file, 302);
+            return true;
+        }
+        serve_named_file(file, res, options);
+        return true;
+    }
+    if (std::regex_match(req.path, m, blob)) {
+        serve_named_file(m[1], res, options);
+        return true;
+    }
+    return false;
 }
 
 }  // namespace fake_service

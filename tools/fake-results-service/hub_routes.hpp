@@ -7,7 +7,8 @@
 
 namespace fake_service {
 
-/// Installs GET /{owner}/{repo}/resolve/{revision}/{file} (and /blobs/{file} for --redirect).
-void install_hub_routes(httplib::Server& server, const Options& options);
+/// Answers GET /{owner}/{repo}/resolve/{revision}/{file} (and /blobs/{file} for
+/// --redirect); false when the request is not for the hub.
+bool answer_hub_request(const httplib::Request& req, httplib::Response& res, const Options& options);
 
 }  // namespace fake_service

@@ -1,10 +1,25 @@
 #include "options.hpp"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <string_view>
 
 namespace fake_service {
 namespace {
+
+/// A switch whose value is a file or folder name, taken as it is.
+struct PathSwitch {
+    std::string_view name;
+    std::string Options::*field;
+    std::string_view needs;
+};
+
+const PathSwitch kPathSwitches[] = {
+    {"--serve-dir", &Options::serve_dir, "a folder"}, {"--log", &Options::log_path, "a file"},
+    {"--scenario", &Options::scenario_path, "a file"}, {"--tls-cert", &Options::tls_cert, "a file"},
+    {"--tls-key", &Options::tls_key, "a file"},
+};
 
 std::optional<long long> parse_number(std::string_view text) {
     long long v = 0;
@@ -18,6 +33,35 @@ std::optional<long long> parse_number(std::string_view text) {
 std::string usage_text() {
     return "usage: fake-results-service [options]\n"
            "Listens on 127.0.0.1 at a free port and prints the port on its first output line.\n"
+           "With --tls-cert and --tls-key it speaks https instead of http.\n"
+           "\n"
+           "Results service (below --api-prefix, default /api), answers when the scenario names none:\n"
+           "  GET  {prefix}/health                      200 {\"status\":\"ok\"}\n"
+           "  GET  {prefix} and {prefix}/               200 capabilities naming the two session paths\n"
+           "  POST {prefix}/benchmark-sessions/start    404 {\"error\":\"no session scripted\",\"success\":false}\n"
+           "  POST {prefix}/benchmarks/submit-verified  200 {\"submission_id\":\"fake-submission\",\"success\":true}\n"
+           "  POST {prefix}/benchmarks/submit           200 {\"submission_id\":\"fake-submission\",\"success\":true}\n"
+           "  POST {prefix}/events                      204, no body\n"
+           "  GET  {prefix}/capabilities/catalog        404 {\"error\":\"no catalogue scripted\"}\n"
+           "  GET  /results/...                         200, a small HTML page\n"
+           "  --api-prefix PATH      path of the results service (begins with /, no trailing /)\n"
+           "  --scenario FILE        scripted answers, JSON:\n"
+           "                           {\"routes\": {\"METHOD /path\": ANSWER or [ANSWER, ...]}}\n"
+           "                         The path is matched exactly, without the query; scripted routes come\n"
+           "                         before every other route. A list answers its requests in order and\n"
+           "                         its last answer repeats. ANSWER keys (all optional):\n"
+           "                           status          100-599 (default 200)\n"
+           "                           body            a text sent as it is, or any other JSON value sent\n"
+           "                                           as compact JSON (default empty)\n"
+           "                           headers         {\"Name\": \"value\"} (Content-Type defaults to\n"
+           "                                           application/json)\n"
+           "                           delay_ms        wait before the status line (0-600000)\n"
+           "                           chunk_bytes     send the body this many bytes at a time\n"
+           "                           chunk_pause_ms  pause before each chunk after the first (0-600000)\n"
+           "                           close           true: after the delay, close without answering\n"
+           "                         {PORT} in a body or header value becomes the server's port.\n"
+           "  --tls-cert FILE        serve https with this PEM certificate (needs --tls-key)\n"
+           "  --tls-key FILE         the certificate's PEM private key\n"
            "\n"
            "Model hub: GET /{owner}/{repo}/resolve/{revision}/{file} serves {file} from --serve-dir.\n"
            "  --serve-dir DIR        folder of served files (404 when a file is missing)\n"
@@ -27,7 +71,9 @@ std::string usage_text() {
            "  --slow-ms N            pause N milliseconds between body chunks\n"
            "  --redirect             answer 302 to /blobs/{file}, which serves the file\n"
            "  --chunk-size BYTES     size of the body chunks (default 262144)\n"
-           "  --log FILE             append one JSON line per request (method, path, headers)\n";
+           "\n"
+           "  --log FILE             append one JSON line per request: method, path, query (as sent),\n"
+           "                         headers, body (invalid UTF-8 replaced)\n";
 }
 
 std::variant<Options, std::string> parse_options(int argc, char** argv) {
@@ -46,10 +92,12 @@ std::variant<Options, std::string> parse_options(int argc, char** argv) {
             return n;
         };
         if (arg == "--help" || arg == "-h") return std::string("help");
-        if (arg == "--serve-dir") {
+        const auto* path = std::find_if(std::begin(kPathSwitches), std::end(kPathSwitches),
+                                        [&](const PathSwitch& p) { return p.name == arg; });
+        if (path != std::end(kPathSwitches)) {
             const auto v = value();
-            if (!v) return std::string("--serve-dir needs a folder");
-            o.serve_dir = *v;
+            if (!v) return std::string(path->name) + " needs " + std::string(path->needs);
+            o.*(path->field) = *v;
         } else if (arg == "--status") {
             const auto n = number(100, 599);
             if (!n) return std::string("--status needs a code from 100 to 599");
@@ -68,14 +116,17 @@ std::variant<Options, std::string> parse_options(int argc, char** argv) {
             const auto n = number(1, 16 << 20);
             if (!n) return std::string("--chunk-size needs a byte count from 1 to 16777216");
             o.chunk_size = static_cast<std::size_t>(*n);
-        } else if (arg == "--log") {
+        } else if (arg == "--api-prefix") {
             const auto v = value();
-            if (!v) return std::string("--log needs a file");
-            o.log_path = *v;
+            if (!v || v->size() < 2 || v->front() != '/' || v->back() == '/') {
+                return std::string("--api-prefix needs a path that begins with / and does not end with /");
+            }
+            o.api_prefix = *v;
         } else {
             return "unknown argument: " + std::string(arg);
         }
     }
+    if (o.tls_cert.empty() != o.tls_key.empty()) return std::string("--tls-cert and --tls-key go together");
     return o;
 }
 

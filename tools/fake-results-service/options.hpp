@@ -1,5 +1,6 @@
 #pragma once
-// The server's command line: which folder it serves and which faults it plays.
+// The server's command line: which folder it serves, which scenario it plays and
+// which faults the hub routes play.
 
 #include <optional>
 #include <string>
@@ -7,7 +8,7 @@
 
 namespace fake_service {
 
-/// How the server behaves; every switch applies to every served request.
+/// How the server behaves; the hub switches apply to every hub request.
 struct Options {
     std::string serve_dir;           ///< folder whose files the hub routes serve
     std::optional<int> status;       ///< answer every hub request with this status instead
@@ -17,6 +18,10 @@ struct Options {
     bool redirect = false;           ///< hub routes answer 302 to /blobs/<file>, which serves the file
     std::size_t chunk_size = 256 * 1024;  ///< bytes per body chunk
     std::string log_path;            ///< JSON-lines request log; empty for none
+    std::string scenario_path;       ///< scripted answers (JSON); empty for the defaults only
+    std::string api_prefix = "/api"; ///< where the results-service routes live
+    std::string tls_cert;            ///< PEM certificate; with tls_key, serve https
+    std::string tls_key;             ///< PEM private key of tls_cert
 };
 
 /// The usage text printed by --help and after a bad argument.

@@ -9,7 +9,8 @@
 
 namespace fake_service {
 
-/// Appends one JSON line per request (method, path, headers); a no-op without a file.
+/// Appends one JSON line per request (method, path, query, headers, body); a no-op
+/// without a file.
 class RequestLog {
 public:
     explicit RequestLog(const std::string& path);

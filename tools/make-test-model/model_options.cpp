@@ -24,7 +24,13 @@ std::optional<WeightType> parse_type(const std::string& text) {
 
 std::optional<ModelOptions> preset(const std::string& name) {
     if (name == "tiny") {
-        return ModelOptions{};
+        // Stored like the canonical model (Q4_K_M), so the tests run the same K-quant
+        // kernels users run; the K-quant blocks need widths that are multiples of 256.
+        ModelOptions o;
+        o.embd = 256;
+        o.ff = 768;
+        o.type = WeightType::Q4_K_M;
+        return o;
     }
     if (name == "tinyllama-shape") {
         ModelOptions o;

@@ -1,49 +1,15 @@
 #include "common/text_file.hpp"
 
-#include <cerrno>
-#include <cstring>
 #include <new>
 #include <optional>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <fmt/format.h>
 
+#include "common/bounded_read.hpp"
 #include "common/utf8.hpp"
 
 namespace corvalite {
 namespace {
-
-// The I/O error behind a failed read, or nothing when the whole file was read.
-std::optional<std::string> read_all(std::string_view path, std::string& content) {
-    if (path.find('\0') != std::string_view::npos) return std::string("path contains a NUL byte");
-    const std::string p(path);
-    const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::string(std::strerror(errno));
-    std::optional<std::string> failure;
-    try {
-        struct stat st {};
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-            content.reserve(static_cast<std::size_t>(st.st_size));
-        char buffer[65536];
-        for (;;) {
-            const ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                failure = std::strerror(errno);
-                break;
-            }
-            if (n == 0) break;
-            content.append(buffer, static_cast<std::size_t>(n));
-        }
-    } catch (const std::bad_alloc&) {
-        failure = "out of memory";
-    }
-    ::close(fd);
-    return failure;
-}
 
 // Strict UTF-16 decoding straight from the bytes (no copy into 16-bit units, which
 // would double the memory of a large file); nothing when a surrogate is unpaired.
@@ -102,10 +68,11 @@ Result<std::string> decode_text_file(std::string content, std::string_view path)
 }
 
 Result<std::string> read_text_file(std::string_view path) {
-    std::string content;
-    if (auto failure = read_all(path, content))
-        return Error(fmt::format("Failed to read file: {}", path), Error(std::move(*failure)));
-    return decode_text_file(std::move(content), path);
+    const auto failed = [&](const Error& cause) { return Error(fmt::format("Failed to read file: {}", path), cause); };
+    if (path.find('\0') != std::string_view::npos) return failed(Error("path contains a NUL byte"));
+    auto content = read_file_up_to(std::string(path), kMaxTextFileBytes);
+    if (!content) return failed(content.error());
+    return decode_text_file(std::move(*content), path);
 }
 
 }  // namespace corvalite

@@ -1,9 +1,8 @@
 #include "platform/host_root.hpp"
 
-#include <cerrno>
-#include <fcntl.h>
 #include <system_error>
-#include <unistd.h>
+
+#include "common/bounded_read.hpp"
 
 namespace corvalite::platform {
 
@@ -21,23 +20,9 @@ std::filesystem::path host_path(const HostRoot& root, std::string_view relative)
 }
 
 std::optional<std::string> read_whole_file(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    std::string content;
-    char buf[16384];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n > 0) {
-            content.append(buf, static_cast<std::size_t>(n));
-        } else if (n == 0) {
-            break;
-        } else if (errno != EINTR) {
-            ::close(fd);
-            return std::nullopt;
-        }
-    }
-    ::close(fd);
-    return content;
+    auto content = read_file_up_to(path, kMaxHostFileBytes);
+    if (!content) return std::nullopt;
+    return std::move(*content);
 }
 
 std::optional<std::string> read_host_file(const HostRoot& root, std::string_view relative) {

@@ -12,6 +12,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/process.hpp"
+
 namespace corvalite::testing {
 namespace {
 
@@ -92,6 +94,56 @@ std::vector<std::string> read_lines(const std::filesystem::path& path) {
     std::ifstream f(path);
     for (std::string line; std::getline(f, line);) lines.push_back(line);
     return lines;
+}
+
+std::vector<nlohmann::json> read_request_log(const std::filesystem::path& path) {
+    std::vector<nlohmann::json> requests;
+    for (const auto& line : read_lines(path)) requests.push_back(nlohmann::json::parse(line));
+    return requests;
+}
+
+SelfSignedCertificate make_self_signed_certificate(const std::filesystem::path& dir) {
+    SelfSignedCertificate files{dir / "cert.pem", dir / "key.pem"};
+    ProcessSpec spec;
+    spec.argv = {"/usr/bin/openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                 "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1",
+                 "-addext", "subjectAltName=IP:127.0.0.1,DNS:localhost",
+                 "-keyout", files.key.string(), "-out", files.cert.string()};
+    const auto r = run_process(spec);
+    if (r.exit_code != 0) throw std::runtime_error("openssl could not make a certificate: " + r.err);
+    return files;
+}
+
+FakeResultsService::FakeResultsService(const nlohmann::json& scenario, Scheme scheme, std::string api_prefix,
+                                       const std::vector<std::string>& switches)
+    : prefix_(std::move(api_prefix)) {
+    const std::string document = scenario.is_null() ? "{}" : scenario.dump(2);
+    std::vector<std::string> args = {"--scenario", dir_.write("scenario.json", document).string(),
+                                     "--log", log_path().string(),
+                                     "--api-prefix", prefix_};
+    if (scheme == Scheme::https) {
+        const auto tls = make_self_signed_certificate(dir_.path());
+        certificate_ = tls.cert;
+        args.insert(args.end(), {"--tls-cert", tls.cert.string(), "--tls-key", tls.key.string()});
+    }
+    args.insert(args.end(), switches.begin(), switches.end());
+    server_ = std::make_unique<FakeService>(args);
+}
+
+std::string FakeResultsService::base_url() const {
+    return (certificate_.empty() ? "http://127.0.0.1:" : "https://127.0.0.1:") + std::to_string(port());
+}
+
+std::vector<nlohmann::json> FakeResultsService::requests() const {
+    return read_request_log(log_path());
+}
+
+std::vector<nlohmann::json> FakeResultsService::requests_to(const std::string& method, const std::string& path) const {
+    std::vector<nlohmann::json> matching;
+    for (auto& r : requests()) {
+        if (r["method"] == method && r["path"] == path) matching.push_back(std::move(r));
+    }
+    return matching;
 }
 
 }  // namespace corvalite::testing

@@ -11,16 +11,13 @@
 #include "benchmark/inference/staged_file.hpp"
 #include "common/ascii.hpp"
 #include "common/http_status.hpp"
+#include "common/libcurl_easy.hpp"
 
 namespace corvalite::inference {
 namespace {
 
 constexpr long kMaxRedirects = 10;
 constexpr long kReceiveBufferBytes = 512 * 1024;
-
-struct CurlDeleter {
-    void operator()(CURL* c) const { curl_easy_cleanup(c); }
-};
 
 /// The state of one transfer, shared with libcurl's callbacks.
 struct Transfer {
@@ -106,23 +103,13 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
     return n;
 }
 
-void ensure_curl_initialised() {
-    static const bool done = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    (void)done;
-}
-
-Error curl_error(CURLcode rc, const char* detail) {
-    return Error(detail && *detail ? std::string(detail) : std::string(curl_easy_strerror(rc)));
-}
-
 }  // namespace
 
 Result<std::uint64_t> download_model_file(const std::string& url, const ModelCacheFolder& folder,
                                           std::string_view filename, std::uint64_t fallback_total,
                                           console::Output& out) {
-    ensure_curl_initialised();
-    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
-    if (!curl) return Error(std::string(model_messages::kStartFailed), Error("cannot create an HTTP client"));
+    auto curl = make_curl_easy();
+    if (!curl) return Error(std::string(model_messages::kStartFailed), curl.error());
 
     Transfer t;
     t.folder = &folder;
@@ -131,7 +118,7 @@ Result<std::uint64_t> download_model_file(const std::string& url, const ModelCac
     char detail[CURL_ERROR_SIZE] = {};
     const std::string agent(kDownloadUserAgent);
 
-    CURL* c = curl.get();
+    CURL* c = curl->get();
     curl_easy_setopt(c, CURLOPT_URL, url.c_str());
     curl_easy_setopt(c, CURLOPT_USERAGENT, agent.c_str());
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
@@ -163,7 +150,7 @@ Result<std::uint64_t> download_model_file(const std::string& url, const ModelCac
     }
     if (rc != CURLE_OK) {
         const auto message = t.final_status ? model_messages::kChunkFailed : model_messages::kStartFailed;
-        return Error(std::string(message), curl_error(rc, detail));
+        return Error(std::string(message), Error(curl_failure_text(rc, detail)));
     }
     if (t.content_length && t.received != *t.content_length) {
         return Error(std::string(model_messages::kChunkFailed),

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <fcntl.h>
+#include <functional>
 #include <pwd.h>
 #include <regex>
 #include <sys/stat.h>
@@ -46,6 +49,39 @@ std::string after_step(const ProcessResult& r, const std::string& step = kDetect
     const std::string prefix = kBanner + step;
     EXPECT_EQ(r.out.substr(0, prefix.size()), prefix);
     return r.out.size() >= prefix.size() ? r.out.substr(prefix.size()) : std::string();
+}
+
+// A character device with the numbers of /dev/<name>, made in `dir` so that a save that
+// replaced it could not take the machine's own. Without the right to make one (not root),
+// the machine's own, which such a save could not replace either.
+std::filesystem::path device_like(const TempDir& dir, const std::string& name) {
+    const std::string system = "/dev/" + name;
+    struct stat st {};
+    if (::stat(system.c_str(), &st) != 0) return system;
+    const auto own = dir.path() / name;
+    return ::mknod(own.c_str(), S_IFCHR | 0666, st.st_rdev) == 0 ? own : std::filesystem::path(system);
+}
+
+void expect_device_kept(const std::filesystem::path& path, const std::string& name) {
+    struct stat st {}, system {};
+    ASSERT_EQ(::lstat(path.c_str(), &st), 0) << path;
+    ASSERT_EQ(::stat(("/dev/" + name).c_str(), &system), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode)) << path;
+    EXPECT_EQ(st.st_rdev, system.st_rdev) << path;
+}
+
+// Whatever is waiting in a pipe whose read end `fd` is (opened without blocking).
+std::string drain(int fd) {
+    std::string data;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) != 0;) {
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            break;  // EAGAIN: nothing more is waiting
+        }
+        data.append(buf, static_cast<std::size_t>(n));
+    }
+    return data;
 }
 
 bool wait_for_file(const std::filesystem::path& path) {
@@ -223,6 +259,117 @@ TEST(DetectCommand, AnOutputThatCannotBeWrittenFailsAndKeepsWhatWasThere) {
     std::size_t entries = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
     EXPECT_EQ(entries, 1u);  // no temporary file left behind
+}
+
+// Every kind of target a user may name: only regular files are replaced (through a
+// temporary file); links lead to their file; devices and pipes are written into.
+TEST(DetectCommand, SavingReplacesOnlyRegularFilesAndWritesIntoAnythingElse) {
+    const auto shown = run_on_host("no-gpu", {"detect", "--format", "table"});
+    ASSERT_EQ(shown.exit_code, 0) << shown.err;
+    std::string text = after_step(shown);
+    text.pop_back();  // a save holds the text without the line feed that printing adds
+
+    // The pipe's reader: its end is held open (without blocking) while the program writes,
+    // and what waits in the pipe is read afterwards; the text fits in a pipe's buffer.
+    int pipe_reader = -1;
+    const struct {
+        const char* target;
+        std::function<std::filesystem::path(const TempDir&)> prepare;
+        int exit_code;
+        std::string err;
+        std::function<void(const TempDir&, const std::filesystem::path&)> left;
+    } cases[] = {
+        {"a new file", [](const TempDir& d) { return d.path() / "out.txt"; }, 0, "",
+         [&](const TempDir&, const std::filesystem::path& p) { EXPECT_EQ(read_file(p), text); }},
+        {"an existing regular file",
+         [](const TempDir& d) { return d.write("out.txt", std::string(4096, 'o')); }, 0, "",
+         [&](const TempDir&, const std::filesystem::path& p) { EXPECT_EQ(read_file(p), text); }},
+        {"a symbolic link to a file",
+         [](const TempDir& d) {
+             d.write("target.txt", "old");
+             std::filesystem::create_symlink("target.txt", d.path() / "link");
+             return d.path() / "link";
+         },
+         0, "",
+         [&](const TempDir& d, const std::filesystem::path& p) {
+             std::error_code not_a_link;
+             EXPECT_EQ(std::filesystem::read_symlink(p, not_a_link), "target.txt");
+             EXPECT_EQ(read_file(d.path() / "target.txt"), text);
+         }},
+        {"a named pipe with a reader",
+         [&](const TempDir& d) {
+             const auto p = d.path() / "pipe";
+             EXPECT_EQ(::mkfifo(p.c_str(), 0600), 0);
+             pipe_reader = ::open(p.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+             return p;
+         },
+         0, "",
+         [&](const TempDir&, const std::filesystem::path& p) {
+             EXPECT_TRUE(std::filesystem::is_fifo(p));
+             EXPECT_EQ(drain(pipe_reader), text);
+             ::close(pipe_reader);
+         }},
+        {"the null device", [](const TempDir& d) { return device_like(d, "null"); }, 0, "",
+         [](const TempDir&, const std::filesystem::path& p) { expect_device_kept(p, "null"); }},
+        {"a device that is full", [](const TempDir& d) { return device_like(d, "full"); }, 1,
+         "[ERR] Failed to save: No space left on device\n",
+         [](const TempDir&, const std::filesystem::path& p) { expect_device_kept(p, "full"); }},
+        // Below a regular file: nobody, root included, can create a file there.
+        {"a folder that cannot be written",
+         [](const TempDir& d) { return d.write("plain", "kept") / "out.txt"; }, 1,
+         "[ERR] Failed to save: Not a directory\n",
+         [](const TempDir& d, const std::filesystem::path&) { EXPECT_EQ(read_file(d.path() / "plain"), "kept"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        TempDir dir;
+        const auto path = c.prepare(dir);
+        const auto r = run_on_host("no-gpu", {"detect", "--format", "table", "--output", path.string()});
+        EXPECT_EQ(r.exit_code, c.exit_code);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out.find("Saved to") != std::string::npos, c.exit_code == 0);
+        c.left(dir, path);
+        for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+            EXPECT_NE(e.path().filename().string().front(), '.') << "left behind: " << e.path();
+    }
+}
+
+// A host file larger than any real one counts as missing: the same fallbacks apply, and
+// nothing of it is read into memory.
+TEST(DetectCommand, AnOversizedHostFileCountsAsMissing) {
+    const struct {
+        const char* file;
+        std::string seen;  // what shows that the fallback applied
+    } cases[] = {
+        {"proc/cpuinfo", "Error detecting hardware: No CPUs detected\n"},
+        {"proc/meminfo", "\"total_gb\": 0.0"},
+        {"etc/os-release", "\"os_version\": \"Unknown\""},
+    };
+    const auto run = [](const TempDir& root) {
+        return run_corvalite({"detect", "--format", "json"},
+                             {{"CORVALITE_HOST_ROOT", root.path().string()}, {"LANG", "en_US.UTF-8"}, {"TZ", "UTC0"}});
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        TempDir oversized, missing;
+        using std::filesystem::copy_options;
+        for (const TempDir* root : {&oversized, &missing})
+            std::filesystem::copy(fixture("hosts/no-gpu"), root->path(),
+                                  copy_options::recursive | copy_options::copy_symlinks);
+        // The real file over and over, past the 16 MiB that any real one stays far below.
+        const std::string real = read_file(oversized.path() / c.file);
+        std::string big;
+        while (big.size() <= (std::size_t{16} << 20)) big += real;
+        oversized.write(c.file, big);
+        std::filesystem::remove(missing.path() / c.file);
+
+        const auto with_big = run(oversized);
+        const auto without = run(missing);
+        EXPECT_EQ(with_big.exit_code, without.exit_code);
+        EXPECT_EQ(with_big.err, without.err);
+        EXPECT_EQ(masked(with_big.out), masked(without.out));
+        EXPECT_NE((with_big.out + with_big.err).find(c.seen), std::string::npos);
+    }
 }
 
 TEST(DetectCommand, AnEmptyProcessorListIsADetectionFailure) {

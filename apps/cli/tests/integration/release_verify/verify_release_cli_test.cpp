@@ -130,6 +130,37 @@ TEST(VerifyReleaseCli, MalformedManifestsFailWithCode3WhateverTheirBytes) {
               "\n[ERR] Release manifest not found: " + missing + "\n");
 }
 
+// A text file that never ends, or is far larger than any manifest or sidecar, is refused
+// with the read error instead of being read into memory.
+TEST(VerifyReleaseCli, EndlessOrHugeTextFilesFailToReadWithCode3) {
+    TempDir dir;
+    const std::string app = dir.write("app", "x").string();
+    const std::string digest = sha256_hex("x");
+    const std::string binary = R"("path": ")" + app + R"(", "sha256": ")" + digest + '"';
+    const std::string zero_sidecar =
+        dir.write("zero-sidecar.json",
+                  "{\"source\": {" + binary + "}, \"targets\": [{" + binary + R"(, "hash_file": "/dev/zero"}]})")
+            .string();
+    const auto huge = dir.write("huge.json", "");
+    std::filesystem::resize_file(huge, (std::size_t{64} << 20) + 1);  // one byte past the limit, sparse
+    const struct {
+        std::vector<std::string> args;
+        std::string unread;
+    } cases[] = {
+        {{"--manifest", "/dev/zero"}, "/dev/zero"},
+        {{"--file", app, "--sha256-file", "/dev/zero"}, "/dev/zero"},
+        {{"--manifest", zero_sidecar}, "/dev/zero"},
+        {{"--manifest", huge.string()}, huge.string()},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"verify-release"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const auto r = run_corvalite(args);
+        EXPECT_EQ(r.exit_code, 3) << c.args[1];
+        EXPECT_EQ(r.err, "\n[ERR] Failed to read file: " + c.unread + "\n") << c.args[1];
+    }
+}
+
 TEST(VerifyReleaseCli, ColoursFollowTheConsoleRules) {
     TempDir dir;
     const std::string app = dir.write("app", "x").string();

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 #include "support/temp_dir.hpp"
 
@@ -46,11 +49,40 @@ TEST(ReplaceFile, AFailedWriteLeavesTheOldFileAndNoTemporary) {
     ASSERT_FALSE(no_folder.ok());
     EXPECT_EQ(no_folder.error().message(), "No such file or directory");
 
-    // A folder in the way: the rename fails after the temporary file was written.
+    // A folder in the way is written into, which fails; nothing is created beside it.
     std::filesystem::create_directories(dir.path() / "taken" / "inner");
     const Status taken = replace_file_contents(dir.path() / "taken", "x");
     ASSERT_FALSE(taken.ok());
+    EXPECT_EQ(taken.error().message(), "Is a directory");
     EXPECT_EQ(entries(dir.path()), 1u);
+}
+
+TEST(ReplaceFile, ALinkThatLeadsNowhereCreatesTheFileAtTheEndOfItsChain) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.path() / "sub");
+    std::filesystem::create_symlink("sub/second", dir.path() / "first");
+    std::filesystem::create_symlink("../made.txt", dir.path() / "sub" / "second");  // relative to its own folder
+    ASSERT_TRUE(replace_file_contents(dir.path() / "first", "new").ok());
+    EXPECT_EQ(read_file(dir.path() / "made.txt"), "new");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "first"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "sub" / "second"));
+}
+
+TEST(ReplaceFile, APipeWhoseReaderLeavesFailsTheWriteWithoutEndingTheProgram) {
+    TempDir dir;
+    const auto fifo = dir.path() / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // More than a pipe holds, so the write cannot finish before the reader has closed its end.
+    const std::string content(1 << 20, 'x');
+    std::thread reader([&] {
+        const int fd = ::open(fifo.c_str(), O_RDONLY);
+        ::close(fd);
+    });
+    const Status written = replace_file_contents(fifo, content);
+    reader.join();
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(written.error().message(), "Broken pipe");
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 }
 
 }  // namespace

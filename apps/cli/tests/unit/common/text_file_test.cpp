@@ -1,5 +1,7 @@
 #include "common/text_file.hpp"
 
+#include <filesystem>
+
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
@@ -75,6 +77,26 @@ TEST(ReadTextFile, UnreadablePathsFailWithTheReadMessageAndTheCause) {
         ASSERT_FALSE(result.ok());
         EXPECT_EQ(result.error().message(), "Failed to read file: " + path);
         EXPECT_EQ(result.error().causes().size(), 1u);
+    }
+}
+
+TEST(ReadTextFile, ReadsUpToTheLimitAndRefusesMore) {
+    TempDir dir;
+    // Sparse files: the size is what counts, and making them costs nothing.
+    const auto at_limit = dir.write("at-limit", "");
+    std::filesystem::resize_file(at_limit, kMaxTextFileBytes);
+    const auto read = read_text_file(at_limit.string());
+    ASSERT_TRUE(read.ok()) << read.error().message();
+    EXPECT_EQ(read->size(), kMaxTextFileBytes);
+
+    const auto past_limit = dir.write("past-limit", "");
+    std::filesystem::resize_file(past_limit, kMaxTextFileBytes + 1);
+    // A device that never ends is held to the same limit while it is read.
+    for (const std::string& path : {past_limit.string(), std::string("/dev/zero")}) {
+        const auto result = read_text_file(path);
+        ASSERT_FALSE(result.ok()) << path;
+        EXPECT_EQ(result.error().message(), "Failed to read file: " + path);
+        EXPECT_EQ(result.error().causes(), std::vector<std::string>{"file is larger than 67108864 bytes"});
     }
 }
 

@@ -27,6 +27,24 @@ TEST(HostRoot, OnlySlashIsLive) {
     EXPECT_FALSE(desktop().live);
 }
 
+TEST(HostRoot, AFilePastTheLimitCountsAsUnreadable) {
+    // Well-formed processor entries, repeated until the file is one byte too large.
+    const std::string entry = "processor\t: 0\nmodel name\t: Big\n\n";
+    std::string cpuinfo;
+    while (cpuinfo.size() <= kMaxHostFileBytes) cpuinfo += entry;
+    cpuinfo.resize(kMaxHostFileBytes + 1);
+    TempDir root;
+    root.write("proc/cpuinfo", cpuinfo);
+    EXPECT_FALSE(read_host_file(host_root_at(root.path()), "proc/cpuinfo"));
+    EXPECT_TRUE(read_cpuinfo(host_root_at(root.path())).empty());
+
+    cpuinfo.resize(kMaxHostFileBytes);
+    root.write("proc/cpuinfo", cpuinfo);
+    EXPECT_FALSE(read_cpuinfo(host_root_at(root.path())).empty());
+
+    EXPECT_FALSE(read_whole_file("/dev/zero"));  // a file with no size is held to the limit as it is read
+}
+
 TEST(CpuReader, ReadsEveryProcessorAndCountsCorePairs) {
     const auto cpus = read_cpuinfo(desktop());
     ASSERT_EQ(cpus.size(), 20u);

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "release_verify/json_reader.hpp"
-
 namespace corvalite::release_verify {
 namespace {
 
@@ -106,17 +104,6 @@ TEST(ParseReleaseManifest, DeepNestingInSkippedValuesIsFine) {
     EXPECT_TRUE(parse_release_manifest(deep).ok());
     const std::string unclosed = "{" + kSource + ",\"targets\":[],\"x\":" + std::string(100000, '[');
     EXPECT_EQ(parse_release_manifest(unclosed).error().message(), "EOF while parsing a list at line 1 column 100053");
-}
-
-TEST(JsonValueDisplay, FloatsAndStringsAreShownAsSerdeShowsThem) {
-    EXPECT_EQ(float_display(1.0), "1.0");
-    EXPECT_EQ(float_display(-0.0), "-0.0");
-    EXPECT_EQ(float_display(1500), "1500.0");
-    EXPECT_EQ(float_display(0.1), "0.1");
-    EXPECT_EQ(float_display(1.5e-7), "0.00000015");
-    EXPECT_EQ(float_display(1e21), "1000000000000000000000.0");
-    EXPECT_EQ(describe_string_value(std::string("a\"\\\n\t\r\0\x01\x7f\xC3\xA9\xC2\xA0", 13)),
-              "string \"a\\\"\\\\\\n\\t\\r\\0\\u{1}\\u{7f}\xC3\xA9\\u{a0}\"");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "release_verify/json_reader.hpp"
+#include "common/json_reader.hpp"
 
 #include <algorithm>
 #include <array>
@@ -11,7 +11,7 @@
 
 #include "common/utf8.hpp"
 
-namespace corvalite::release_verify {
+namespace corvalite::strict_json {
 namespace {
 
 constexpr const char* kEofWhileParsingList = "EOF while parsing a list";
@@ -593,6 +593,12 @@ JsonStatus JsonCursor::parse_integer(bool positive, JsonNumber& out) {
     }
 }
 
+JsonStatus JsonCursor::parse_number_token(JsonNumber& out) {
+    const bool positive = peek_or_null() != '-';
+    if (!positive) eat_char();
+    return parse_integer(positive, out);
+}
+
 JsonError JsonCursor::peek_invalid_type(std::string_view expected) {
     std::string unexpected;
     switch (peek_or_null()) {
@@ -614,10 +620,8 @@ JsonError JsonCursor::peek_invalid_type(std::string_view expected) {
         case '-':
         case '0': case '1': case '2': case '3': case '4':
         case '5': case '6': case '7': case '8': case '9': {
-            const bool positive = peek_or_null() != '-';
-            if (!positive) eat_char();
             JsonNumber number;
-            if (auto e = parse_integer(positive, number)) return *e;
+            if (auto e = parse_number_token(number)) return *e;
             unexpected = number_description(number);
             break;
         }
@@ -692,6 +696,27 @@ JsonStatus read_string(JsonCursor& cursor, std::string& out) {
         result = cursor.parse_str(out);
     } else {
         result = cursor.peek_invalid_type("a string");
+    }
+    if (result) return cursor.fix_position(std::move(*result));
+    return std::nullopt;
+}
+
+JsonStatus read_f64(JsonCursor& cursor, double& out) {
+    unsigned char first = 0;
+    if (auto e = cursor.peek_value(first)) return e;
+    JsonStatus result;
+    if (first == '-' || is_digit(first)) {
+        JsonNumber number;
+        result = cursor.parse_number_token(number);
+        if (!result) {
+            switch (number.kind) {
+                case JsonNumber::Kind::Unsigned: out = static_cast<double>(number.u); break;
+                case JsonNumber::Kind::Signed: out = static_cast<double>(number.i); break;
+                case JsonNumber::Kind::Float: out = number.f; break;
+            }
+        }
+    } else {
+        result = cursor.peek_invalid_type("f64");
     }
     if (result) return cursor.fix_position(std::move(*result));
     return std::nullopt;
@@ -788,4 +813,4 @@ std::string float_display(double value) {
     return out;
 }
 
-}  // namespace corvalite::release_verify
+}  // namespace corvalite::strict_json

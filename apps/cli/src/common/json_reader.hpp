@@ -9,9 +9,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
-namespace corvalite::release_verify {
+namespace corvalite::strict_json {
 
 /// A reader error: its text and, once known, the 1-based line and the column (bytes of
 /// the line before the position). Line 0 means "not yet placed".
@@ -48,6 +49,8 @@ public:
     std::optional<unsigned char> peek() const;
     /// Consumes one byte.
     void eat_char() { ++index_; }
+    /// How many bytes have been consumed.
+    std::size_t offset() const { return index_; }
 
     /// An error placed at the current position.
     JsonError error(std::string text) const;
@@ -60,6 +63,8 @@ public:
     JsonStatus parse_str(std::string& out);
     /// Checks and skips any JSON value.
     JsonStatus ignore_value();
+    /// Reads a number whose first byte ('-' or a digit) is next.
+    JsonStatus parse_number_token(JsonNumber& out);
     /// After a key: white space and the colon.
     JsonStatus parse_object_colon();
     /// After an object's members: white space and the closing brace.
@@ -129,6 +134,24 @@ private:
 /// Reads a string value.
 JsonStatus read_string(JsonCursor& cursor, std::string& out);
 
+/// Reads a number of any kind as a 64-bit float (integers are converted).
+JsonStatus read_f64(JsonCursor& cursor, double& out);
+
+/// Reads null as none and any other value with `read_some`.
+template <class T>
+JsonStatus read_optional(JsonCursor& cursor, std::optional<T>& out, JsonStatus (*read_some)(JsonCursor&, T&)) {
+    unsigned char first = 0;
+    if (auto e = cursor.peek_value(first)) return e;
+    if (first == 'n') {
+        out.reset();
+        return cursor.ignore_value();
+    }
+    T value{};
+    if (auto e = read_some(cursor, value)) return e;
+    out = std::move(value);
+    return std::nullopt;
+}
+
 /// Reads a structure written as an object (handed to `visit_map`) or as an array of its
 /// values (handed to `visit_seq`); `expecting` names it in type errors ("struct X").
 JsonStatus read_struct(JsonCursor& cursor, std::string_view expecting,
@@ -146,4 +169,4 @@ JsonError invalid_type(std::string_view unexpected, std::string_view expected);
 /// ".0" added when no point appears ("1.0", "-0.0", "0.00001").
 std::string float_display(double value);
 
-}  // namespace corvalite::release_verify
+}  // namespace corvalite::strict_json

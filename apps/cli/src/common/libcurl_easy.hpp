@@ -1,0 +1,30 @@
+#pragma once
+// What every libcurl transfer of the program shares: one owned easy handle, libcurl's
+// process-wide set-up, and the library's own description of a failed transfer.
+
+#include <memory>
+#include <string>
+
+#include <curl/curl.h>
+
+#include "common/error.hpp"
+
+namespace corvalite {
+
+/// Frees an easy handle.
+struct CurlEasyDeleter {
+    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+
+/// An owned libcurl easy handle.
+using CurlEasy = std::unique_ptr<CURL, CurlEasyDeleter>;
+
+/// A fresh easy handle, libcurl's global state being set up first (once per process).
+/// The error carries libcurl's description when either step fails.
+Result<CurlEasy> make_curl_easy();
+
+/// libcurl's description of a failed transfer: the detail it wrote into the transfer's
+/// error buffer (CURLOPT_ERRORBUFFER), or the code's generic text when it wrote none.
+std::string curl_failure_text(CURLcode code, const char* detail);
+
+}  // namespace corvalite

@@ -1,0 +1,45 @@
+#pragma once
+// The records of the instant fit estimate: one verdict per catalogue model and the
+// summary of the listed models that an estimated-fit submission carries.
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace corvalite {
+
+/// The verdict for one catalogue model; fields in the order of its record.
+struct ModelFit {
+    std::string capability;  // the capability name the model was listed under
+    std::string model_id;
+    std::string display_name;
+    std::string quant;  // "Q4_K_M" when the catalogue names none
+    double min_vram_gb = 0;
+    double min_ram_gb = 0;
+    double estimated_decode_tok_s = 0;  // tokens per second, at least 4
+    std::string status;                 // "Likely", "Experimental" or "Not Recommended"
+    std::string confidence;             // "medium" or "low"
+    std::string why;                    // one sentence explaining the status
+    friend bool operator==(const ModelFit&, const ModelFit&) = default;
+};
+
+/// The summary of one fit run that an estimated-fit submission sends.
+struct QuickFitSummary {
+    std::string version = "v1";
+    std::string capability;  // as given on the command line, such as "all"
+    std::vector<ModelFit> top_models;
+    std::string bottleneck;
+    std::string confidence;  // "medium" or "low"
+    std::string catalog_version;
+    friend bool operator==(const QuickFitSummary&, const QuickFitSummary&) = default;
+};
+
+/// One object per verdict in list order, keys sorted by byte, a float that is not
+/// finite as null.
+nlohmann::json model_fits_to_json(const std::vector<ModelFit>& fits);
+
+/// A float as a JSON number, or null when it is NaN or infinite.
+nlohmann::json finite_number_or_null(double value);
+
+}  // namespace corvalite

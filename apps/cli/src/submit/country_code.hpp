@@ -1,0 +1,21 @@
+#pragma once
+// The two-letter country sent with benchmark and fit submissions.
+
+#include <optional>
+#include <string>
+
+#include "submit/locale_environment.hpp"
+
+namespace corvalite::submit {
+
+/// The country of the user's locale: the piece after the first "-" of the BCP-47 locale
+/// name, upper-cased ("en_US.UTF-8" -> "US", "sr-Latn-RS" -> "LATN"). Without such a name,
+/// the first of LC_ALL, LANG, SYSTEM_LOCALE that is set and valid UTF-8 decides: without
+/// any codeset or modifier, its piece after the first "-", cut to two characters and
+/// upper-cased; nullopt when it has no "-".
+std::optional<std::string> country_code_from_locale(const LocaleEnvironment& env);
+
+/// The country code of this process's environment.
+std::optional<std::string> detect_country_code();
+
+}  // namespace corvalite::submit

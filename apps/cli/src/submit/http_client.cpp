@@ -1,0 +1,145 @@
+#include "submit/http_client.hpp"
+
+#include <charconv>
+#include <memory>
+#include <string_view>
+
+#include "submit/http_error_text.hpp"
+
+namespace corvalite::submit {
+namespace {
+
+/// What one transfer has seen so far, shared with libcurl's callbacks.
+struct Exchange {
+    BodyReading reading = BodyReading::always;
+    long head_status = 0;        ///< status line of the head being read
+    std::optional<long> status;  ///< the answer's status, once its head is complete
+    bool stopped_after_head = false;
+    std::string body;
+};
+
+struct HeaderListDeleter {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using HeaderList = std::unique_ptr<curl_slist, HeaderListDeleter>;
+
+bool wants_body(BodyReading reading, long status) {
+    switch (reading) {
+        case BodyReading::always: return true;
+        case BodyReading::on_success: return status >= 200 && status <= 299;
+        case BodyReading::never: return false;
+    }
+    return true;
+}
+
+/// The code of a status line such as "HTTP/1.1 404 Not Found"; 0 when it has none.
+long status_of_line(std::string_view line) {
+    const auto space = line.find(' ');
+    if (space == std::string_view::npos) return 0;
+    const std::string_view code = line.substr(space + 1, 3);
+    long status = 0;
+    const auto [end, ec] = std::from_chars(code.data(), code.data() + code.size(), status);
+    return ec == std::errc() && end == code.data() + code.size() ? status : 0;
+}
+
+std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
+    auto& x = *static_cast<Exchange*>(user);
+    const std::size_t n = size * count;
+    if (x.status) return n;  // trailers after the body
+    const std::string_view line(data, n);
+    if (line.starts_with("HTTP/")) {
+        x.head_status = status_of_line(line);
+    } else if (line == "\r\n" || line == "\n") {
+        if (x.head_status >= 100 && x.head_status <= 199) return n;  // interim; the answer follows
+        x.status = x.head_status;
+        if (!wants_body(x.reading, x.head_status)) {
+            x.stopped_after_head = true;
+            return 0;  // ends the transfer here
+        }
+    }
+    return n;
+}
+
+std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
+    auto& x = *static_cast<Exchange*>(user);
+    x.body.append(data, size * count);
+    return size * count;
+}
+
+/// The request headers: the JSON content type on a body, and no "Expect: 100-continue",
+/// which would make every larger body wait for a go-ahead the service may never send.
+HeaderList json_body_headers() {
+    curl_slist* list = nullptr;
+    for (const char* header : {"Content-Type: application/json", "Expect:"}) {
+        if (curl_slist* longer = curl_slist_append(list, header)) list = longer;
+    }
+    return HeaderList(list);
+}
+
+}  // namespace
+
+Result<HttpClient> HttpClient::create(std::chrono::milliseconds total_timeout) {
+    auto handle = make_curl_easy();
+    if (!handle) return handle.error();
+    return HttpClient(std::move(handle).value(), total_timeout);
+}
+
+HttpOutcome HttpClient::send(const HttpRequest& request) {
+    if (!handle_) {
+        auto handle = make_curl_easy();
+        if (!handle) return Error(request_error_text(request.url, handle.error().message()));
+        handle_ = std::move(handle).value();
+    }
+    CURL* c = handle_.get();
+    curl_easy_reset(c);
+
+    Exchange x;
+    x.reading = request.body_reading;
+    char detail[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    // One connection per request: libcurl sends a request again, unasked, when a reused
+    // connection closes without an answer, and nothing may reach the service twice.
+    curl_easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(c, CURLOPT_FRESH_CONNECT, 1L);
+    // A proxy's CONNECT answer must not be taken for the service's answer.
+    curl_easy_setopt(c, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, detail);
+    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, on_header);
+    curl_easy_setopt(c, CURLOPT_HEADERDATA, &x);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, on_body);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &x);
+    if (total_timeout_) curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(total_timeout_->count()));
+
+    HeaderList headers;
+    if (request.json_body) {
+        headers = json_body_headers();
+        curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+        curl_easy_setopt(c, CURLOPT_POST, 1L);
+        curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.json_body->size()));
+        curl_easy_setopt(c, CURLOPT_POSTFIELDS, request.json_body->data());
+    }
+
+    const CURLcode rc = curl_easy_perform(c);
+    if (!x.status && rc == CURLE_OK) {
+        // An answer whose head never ended in a blank line: take the code libcurl read.
+        long code = 0;
+        curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &code);
+        if (code != 0) x.status = code;
+    }
+    // The handle must not keep pointers to this call's buffers and headers.
+    curl_easy_reset(c);
+    if (!x.status) return Error(request_error_text(request.url, curl_failure_text(rc, detail)));
+
+    HttpResponse response;
+    response.status = *x.status;
+    response.body = std::move(x.body);
+    if (rc != CURLE_OK && !x.stopped_after_head) response.body_error = body_error_text(curl_failure_text(rc, detail));
+    return response;
+}
+
+}  // namespace corvalite::submit

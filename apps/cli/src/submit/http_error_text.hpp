@@ -1,0 +1,19 @@
+#pragma once
+// The HTTP client's own descriptions of a failed request, which the client's messages
+// carry as their detail: the kind of failure, the address when it is known, and the
+// underlying cause.
+
+#include <string>
+#include <string_view>
+
+namespace corvalite::submit {
+
+/// The request could not be sent or no answer arrived:
+/// "error sending request for url (<url>): <cause>".
+std::string request_error_text(std::string_view url, std::string_view cause);
+
+/// The answer body could not be read to its end or is not the JSON expected:
+/// "error decoding response body: <cause>".
+std::string body_error_text(std::string_view cause);
+
+}  // namespace corvalite::submit

@@ -1,0 +1,59 @@
+#include "submit/payload_blocks.hpp"
+
+#include <cmath>
+
+#include "detect/gpu_synthetic_metrics.hpp"
+#include "detect/hardware_names.hpp"
+#include "submit/client_version.hpp"
+#include "submit/payload_values.hpp"
+
+namespace corvalite::submit {
+
+std::optional<double> largest_storage_gb(const std::vector<StorageDevice>& storage) {
+    if (storage.empty()) return std::nullopt;
+    double largest = storage.front().total_gb;
+    for (const StorageDevice& device : storage) largest = std::fmax(largest, device.total_gb);
+    return largest;
+}
+
+nlohmann::json hardware_block(const HardwareInfo& hardware, const MemoryProfile& memory) {
+    const GpuInfo* gpu = hardware.gpus.empty() ? nullptr : &hardware.gpus.front();
+    nlohmann::json block = nlohmann::json::object();
+    block["cpu_model"] = hardware.cpu.brand;
+    block["cpu_threads"] = low_bits_signed32(hardware.cpu.logical_cores);
+    block["effective_model_memory_gb"] = finite_or_null(memory.effective_model_memory_gb);
+    block["gpu_model"] = gpu ? nlohmann::json(gpu->name) : nlohmann::json(nullptr);
+    block["gpu_vendor"] = gpu ? nlohmann::json(gpu_vendor_variant_name(gpu->vendor)) : nlohmann::json(nullptr);
+    block["is_unified_memory"] = memory.is_unified_memory;
+    block["memory_architecture"] = memory.memory_architecture;
+    block["ram_gb"] = finite_or_null(hardware.memory.total_gb);
+    block["storage_gb"] = finite_or_null(largest_storage_gb(hardware.storage));
+    block["unified_memory_total_gb"] = finite_or_null(memory.unified_memory_total_gb);
+    block["vram_gb"] = gpu ? finite_or_null(gpu->vram_gb) : nlohmann::json(nullptr);
+    return block;
+}
+
+nlohmann::json system_block(const HardwareInfo& hardware) {
+    nlohmann::json block = nlohmann::json::object();
+    block["driver_version"] =
+        hardware.gpus.empty() ? nlohmann::json(nullptr) : value_or_null(hardware.gpus.front().driver_version);
+    block["os_name"] = hardware.system.os_name;
+    block["os_version"] = hardware.system.os_version;
+    return block;
+}
+
+nlohmann::json metadata_block(bool is_public, const std::optional<std::string>& country_code) {
+    nlohmann::json block = nlohmann::json::object();
+    block["client_version"] = kClientVersion;
+    block["country_code"] = value_or_null(country_code);
+    block["is_public"] = is_public;
+    return block;
+}
+
+void add_synthetic_gpu_figures(nlohmann::json& benchmark, const std::vector<GpuInfo>& gpus) {
+    const GpuSyntheticMetrics metrics = gpu_synthetic_metrics(gpus);
+    benchmark["synthetic_compute_gflops"] = finite_or_null(metrics.compute_gflops);
+    benchmark["synthetic_memory_bw_gbps"] = finite_or_null(metrics.memory_bandwidth_gbps);
+}
+
+}  // namespace corvalite::submit

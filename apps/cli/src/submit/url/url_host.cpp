@@ -1,0 +1,69 @@
+#include "submit/url/url_host.hpp"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "submit/url/ip_address.hpp"
+#include "submit/url/percent_encode.hpp"
+#include "submit/url/url_faults.hpp"
+
+namespace corvalite::submit {
+namespace {
+
+bool is_forbidden_host_byte(unsigned char b) {
+    switch (b) {
+        case 0x00: case '\t': case '\n': case '\r': case ' ': case '#': case '/': case ':': case '<':
+        case '>': case '?': case '@': case '[': case '\\': case ']': case '^': case '|':
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool is_forbidden_domain_byte(unsigned char b) {
+    return is_forbidden_host_byte(b) || b < 0x20 || b == '%' || b == 0x7F;
+}
+
+Error fault(std::string_view description) { return Error(std::string(description)); }
+
+Result<std::string> parse_bracketed_ipv6(std::string_view input) {
+    if (input.size() < 2 || input.back() != ']') return fault(url_faults::kInvalidIpv6);
+    const auto address = parse_ipv6(input.substr(1, input.size() - 2));
+    if (!address) return fault(url_faults::kInvalidIpv6);
+    return fmt::format("[{}]", serialize_ipv6(*address));
+}
+
+Result<std::string> parse_opaque_host(std::string_view input) {
+    if (std::any_of(input.begin(), input.end(), [](char c) { return is_forbidden_host_byte(c); })) {
+        return fault(url_faults::kInvalidDomainCharacter);
+    }
+    std::string out;
+    for (char c : input) append_percent_encoded(out, static_cast<unsigned char>(c), PercentEncodeSet::C0Control);
+    return out;
+}
+
+}  // namespace
+
+Result<std::string> parse_url_host(std::string_view input, bool opaque) {
+    if (!input.empty() && input.front() == '[') return parse_bracketed_ipv6(input);
+    if (opaque) return parse_opaque_host(input);
+
+    std::string domain = percent_decode(input);
+    const auto is_forbidden = [](char c) { return is_forbidden_domain_byte(static_cast<unsigned char>(c)); };
+    if (std::any_of(domain.begin(), domain.end(), is_forbidden)) return fault(url_faults::kInvalidDomainCharacter);
+    if (std::any_of(domain.begin(), domain.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+        return fault(url_faults::kInvalidInternationalDomainName);
+    }
+    for (char& c : domain) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    if (ends_in_ipv4_number(domain)) {
+        const auto address = parse_ipv4(domain);
+        if (!address) return fault(url_faults::kInvalidIpv4);
+        return serialize_ipv4(*address);
+    }
+    return domain;
+}
+
+}  // namespace corvalite::submit

@@ -1,0 +1,35 @@
+// The client's real time-out: an answer whose status comes later than 60 seconds.
+
+#include <chrono>
+#include <sstream>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "submit/api_client.hpp"
+#include "support/client_fixture.hpp"
+#include "support/fake_service.hpp"
+
+namespace corvalite::testing {
+namespace {
+
+using RequestTimeoutTest = ClientTest;
+
+TEST_F(RequestTimeoutTest, AHealthCheckEndsAfterSixtySecondsAsNotHealthy) {
+    FakeResultsService service(
+        nlohmann::json{{"routes", {{"GET /api/health", {{"delay_ms", 75'000}, {"body", {{"status", "ok"}}}}}}}});
+    std::ostringstream warnings;
+    auto client = submit::create_http_client(service.api_url(), warnings);
+
+    const auto start = std::chrono::steady_clock::now();
+    const auto healthy = submit::check_api_health(client);
+    const double elapsed = seconds_since(start);
+    ASSERT_TRUE(healthy.ok()) << healthy.error().message();
+    EXPECT_FALSE(*healthy);
+    EXPECT_GE(elapsed, 59.5);
+    EXPECT_LT(elapsed, 65.0);
+    EXPECT_EQ(warnings.str(), "");
+}
+
+}  // namespace
+}  // namespace corvalite::testing

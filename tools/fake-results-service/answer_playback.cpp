@@ -1,0 +1,98 @@
+#include "answer_playback.hpp"
+
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <strings.h>
+#include <thread>
+
+namespace fake_service {
+namespace {
+
+void sleep_ms(int ms) {
+    if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+/// The address and port of one end of a socket, or false when it is no IPv4 socket.
+bool endpoint(int fd, bool peer, std::string& addr, int& port) {
+    sockaddr_in sa{};
+    socklen_t len = sizeof sa;
+    const int rc = peer ? getpeername(fd, reinterpret_cast<sockaddr*>(&sa), &len)
+                        : getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len);
+    if (rc != 0 || sa.sin_family != AF_INET) return false;
+    char text[INET_ADDRSTRLEN] = {};
+    if (!inet_ntop(AF_INET, &sa.sin_addr, text, sizeof text)) return false;
+    addr = text;
+    port = ntohs(sa.sin_port);
+    return true;
+}
+
+/// Shuts down the socket the request came in on, so the client gets no answer at
+/// all. The server library does not hand its socket to handlers, so it is found
+/// among the process's descriptors by the connection's two ends.
+void drop_connection(const httplib::Request& req) {
+    DIR* dir = opendir("/proc/self/fd");
+    if (!dir) return;
+    while (const dirent* entry = readdir(dir)) {
+        const int fd = std::atoi(entry->d_name);
+        if (fd <= 2 || fd == dirfd(dir)) continue;
+        std::string local_addr, remote_addr;
+        int local_port = 0, remote_port = 0;
+        if (endpoint(fd, false, local_addr, local_port) && endpoint(fd, true, remote_addr, remote_port) &&
+            local_port == req.local_port && remote_port == req.remote_port && remote_addr == req.remote_addr) {
+            shutdown(fd, SHUT_RDWR);
+            break;
+        }
+    }
+    closedir(dir);
+}
+
+}  // namespace
+
+std::string with_port(std::string text, int port) {
+    static constexpr std::string_view kPlaceholder = "{PORT}";
+    const std::string value = std::to_string(port);
+    for (auto at = text.find(kPlaceholder); at != std::string::npos; at = text.find(kPlaceholder, at + value.size())) {
+        text.replace(at, kPlaceholder.size(), value);
+    }
+    return text;
+}
+
+void play_answer(const Answer& answer, int port, const httplib::Request& req, httplib::Response& res) {
+    sleep_ms(answer.delay_ms);
+    if (answer.close) {
+        drop_connection(req);
+        return;
+    }
+    res.status = answer.status;
+    std::string content_type = "application/json";
+    for (const auto& [name, value] : answer.headers) {
+        if (strcasecmp(name.c_str(), "Content-Type") == 0) {
+            content_type = with_port(value, port);
+        } else {
+            res.set_header(name.c_str(), with_port(value, port));
+        }
+    }
+    auto body = std::make_shared<const std::string>(with_port(answer.body, port));
+    if (body->empty()) return;
+    if (answer.chunk_bytes == 0) {
+        res.set_content(*body, content_type.c_str());
+        return;
+    }
+    const std::size_t chunk = answer.chunk_bytes;
+    const int pause = answer.chunk_pause_ms;
+    res.set_content_provider(body->size(), content_type.c_str(),
+                             [body, chunk, pause](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                 if (offset > 0) sleep_ms(pause);
+                                 return sink.write(body->data() + offset, std::min({chunk, length, body->size() - offset}));
+                             });
+}
+
+}  // namespace fake_service

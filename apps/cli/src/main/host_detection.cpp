@@ -8,7 +8,7 @@ namespace corvalite {
 std::optional<HardwareInfo> detect_after_step(const Settings& settings, console::Output& out, std::string_view step,
                                               std::string_view failure_label) {
     console::print_step(out, step);
-    Result<HardwareInfo> record = detect_hardware(settings.host_root, settings.lang);
+    Result<HardwareInfo> record = detect_hardware(settings.host_root, settings.locale.lang);
     if (!record) {
         console::print_detection_failure(out, failure_label, record.error());
         return std::nullopt;

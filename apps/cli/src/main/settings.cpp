@@ -31,7 +31,7 @@ std::string results_site_of(std::string_view base) {
 Settings read_settings(const console::EnvLookup& env, bool stdout_is_terminal) {
     Settings s;
     if (const auto root = non_empty(env, "CORVALITE_HOST_ROOT")) s.host_root = platform::host_root_at(*root);
-    s.lang = env("LANG");
+    s.locale = {env("LC_ALL"), env("LC_MESSAGES"), env("LANG"), env("SYSTEM_LOCALE")};
     s.api_base_url = non_empty(env, "CORVALITE_API_BASE_URL").value_or(std::string(kDefaultApiBaseUrl));
     s.backup_api_base_url =
         non_empty(env, "CORVALITE_BACKUP_API_BASE_URL").value_or(std::string(kDefaultBackupApiBaseUrl));

@@ -10,6 +10,7 @@
 
 #include "console/style.hpp"
 #include "platform/host_root.hpp"
+#include "submit/locale_environment.hpp"
 
 namespace corvalite {
 
@@ -23,7 +24,7 @@ inline constexpr std::string_view kDefaultModelHubUrl = "https://huggingface.co"
 /// Everything a run takes from its environment.
 struct Settings {
     platform::HostRoot host_root;        ///< CORVALITE_HOST_ROOT, else "/"
-    std::optional<std::string> lang;     ///< LANG as bytes, for the record's locale
+    submit::LocaleEnvironment locale;    ///< the locale variables as bytes; LANG is also the record's locale
     std::string api_base_url;            ///< CORVALITE_API_BASE_URL, as given
     std::string backup_api_base_url;     ///< CORVALITE_BACKUP_API_BASE_URL, as given
     std::string results_site;            ///< scheme and host of the backup base

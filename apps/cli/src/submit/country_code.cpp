@@ -50,7 +50,7 @@ std::string upper_case(std::string_view text) {
 
 }  // namespace
 
-std::optional<std::string> country_code_from_locale(const LocaleEnvironment& env) {
+std::optional<std::string> detect_country_code(const LocaleEnvironment& env) {
     if (const auto name = platform::bcp47_locale_name(view_of(env.lc_all), view_of(env.lc_messages),
                                                       view_of(env.lang))) {
         const std::string text = utf8_lossy(*name);
@@ -67,7 +67,5 @@ std::optional<std::string> country_code_from_locale(const LocaleEnvironment& env
     }
     return std::nullopt;
 }
-
-std::optional<std::string> detect_country_code() { return country_code_from_locale(read_locale_environment()); }
 
 }  // namespace corvalite::submit

@@ -13,9 +13,6 @@ namespace corvalite::submit {
 /// the first of LC_ALL, LANG, SYSTEM_LOCALE that is set and valid UTF-8 decides: without
 /// any codeset or modifier, its piece after the first "-", cut to two characters and
 /// upper-cased; nullopt when it has no "-".
-std::optional<std::string> country_code_from_locale(const LocaleEnvironment& env);
-
-/// The country code of this process's environment.
-std::optional<std::string> detect_country_code();
+std::optional<std::string> detect_country_code(const LocaleEnvironment& env);
 
 }  // namespace corvalite::submit

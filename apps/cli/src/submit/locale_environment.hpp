@@ -1,5 +1,6 @@
 #pragma once
-// The environment variables the country code is read from, as plain values.
+// The environment variables the country code is read from, as plain values (main reads
+// them once with the other settings).
 
 #include <optional>
 #include <string>
@@ -14,8 +15,5 @@ struct LocaleEnvironment {
     std::optional<std::string> system_locale;
     friend bool operator==(const LocaleEnvironment&, const LocaleEnvironment&) = default;
 };
-
-/// Reads LC_ALL, LC_MESSAGES, LANG and SYSTEM_LOCALE from the process environment now.
-LocaleEnvironment read_locale_environment();
 
 }  // namespace corvalite::submit

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "submit/country_code.hpp"
+
 namespace corvalite {
 namespace {
 
@@ -31,7 +33,7 @@ TEST(Settings, EachVariableOrItsDefault) {
 
     Settings expected = defaults();
     expected.host_root = platform::host_root_at("/srv/host");
-    expected.lang = "de_DE.UTF-8";
+    expected.locale.lang = "de_DE.UTF-8";
     expected.api_base_url = "http://127.0.0.1:9/api";
     expected.backup_api_base_url = "https://results.example:8443/x/api";
     expected.results_site = "https://results.example:8443";
@@ -52,7 +54,7 @@ TEST(Settings, EachVariableOrItsDefault) {
 
 TEST(Settings, EmptyVariablesCountAsUnset) {
     Settings expected = defaults();
-    expected.lang = "";     // kept as it is; the record decides what an empty LANG means
+    expected.locale.lang = "";     // kept as it is; the record decides what an empty LANG means
     expected.color = true;  // a terminal and nothing against colour
     EXPECT_EQ(read_settings(env_of({{"CORVALITE_HOST_ROOT", ""},
                                     {"CORVALITE_API_BASE_URL", ""},
@@ -62,6 +64,15 @@ TEST(Settings, EmptyVariablesCountAsUnset) {
                                     {"LANG", ""}}),
                             true),
               expected);
+}
+
+TEST(Settings, TheFourLocaleVariablesReachTheCountryCode) {
+    std::map<std::string, std::string> vars{{"LC_ALL", ""}, {"LANG", "en_IE.UTF-8"}, {"SYSTEM_LOCALE", "de-DE"}};
+    const Settings s = read_settings(env_of(vars), false);
+    EXPECT_EQ(s.locale, (submit::LocaleEnvironment{"", std::nullopt, "en_IE.UTF-8", "de-DE"}));
+    EXPECT_EQ(submit::detect_country_code(s.locale), "IE");
+    vars["LC_MESSAGES"] = "nb_NO";
+    EXPECT_EQ(submit::detect_country_code(read_settings(env_of(vars), false).locale), "NO");
 }
 
 TEST(Settings, ResultsSiteIsTheSchemeAndHostOfABase) {

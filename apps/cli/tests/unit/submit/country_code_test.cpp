@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "submit/country_code.hpp"
 
 namespace corvalite::submit {
@@ -49,18 +47,7 @@ TEST(CountryCode, FromLocaleAndFallbacks) {
         {"fallback value with codeset", {none, "C", "de-CH.UTF-8", none}, "CH"},
         {"fallback value with modifier", {none, "POSIX", "sr-RS@latin", none}, "RS"},
     };
-    for (const auto& c : cases) EXPECT_EQ(country_code_from_locale(c.env), c.country) << c.name;
-}
-
-TEST(CountryCode, ReadsTheFourVariablesFromTheEnvironment) {
-    ::setenv("LC_ALL", "", 1);
-    ::unsetenv("LC_MESSAGES");
-    ::setenv("LANG", "en_IE.UTF-8", 1);
-    ::setenv("SYSTEM_LOCALE", "de-DE", 1);
-    EXPECT_EQ(read_locale_environment(), (LocaleEnvironment{"", std::nullopt, "en_IE.UTF-8", "de-DE"}));
-    EXPECT_EQ(detect_country_code(), "IE");
-    ::setenv("LC_MESSAGES", "nb_NO", 1);
-    EXPECT_EQ(detect_country_code(), "NO");
+    for (const auto& c : cases) EXPECT_EQ(detect_country_code(c.env), c.country) << c.name;
 }
 
 }  // namespace

@@ -24,7 +24,8 @@ std::string compact_json_text(const Json& value);
 // numbers (exponent form only for very large or small magnitudes), null for a float
 // that is not finite, and invalid UTF-8 in strings as U+FFFD.
 
-/// A 64-bit float as a JSON value: the number, or null when it is not finite.
+/// A 64-bit float as a JSON value: the number, or null when it is not finite. It goes
+/// into documents of either key order (nlohmann::json converts from it).
 nlohmann::ordered_json json_number(double value);
 
 /// A 32-bit float as a JSON value that writes as the float's own shortest form (0.1f

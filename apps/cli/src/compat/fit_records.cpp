@@ -1,6 +1,6 @@
 #include "compat/fit_records.hpp"
 
-#include <cmath>
+#include "common/json_text.hpp"
 
 namespace corvalite {
 
@@ -12,19 +12,15 @@ nlohmann::json model_fits_to_json(const std::vector<ModelFit>& fits) {
             {"model_id", fit.model_id},
             {"display_name", fit.display_name},
             {"quant", fit.quant},
-            {"min_vram_gb", finite_number_or_null(fit.min_vram_gb)},
-            {"min_ram_gb", finite_number_or_null(fit.min_ram_gb)},
-            {"estimated_decode_tok_s", finite_number_or_null(fit.estimated_decode_tok_s)},
+            {"min_vram_gb", json_number(fit.min_vram_gb)},
+            {"min_ram_gb", json_number(fit.min_ram_gb)},
+            {"estimated_decode_tok_s", json_number(fit.estimated_decode_tok_s)},
             {"status", fit.status},
             {"confidence", fit.confidence},
             {"why", fit.why},
         });
     }
     return list;
-}
-
-nlohmann::json finite_number_or_null(double value) {
-    return std::isfinite(value) ? nlohmann::json(value) : nlohmann::json(nullptr);
 }
 
 }  // namespace corvalite

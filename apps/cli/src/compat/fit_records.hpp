@@ -39,7 +39,4 @@ struct QuickFitSummary {
 /// finite as null.
 nlohmann::json model_fits_to_json(const std::vector<ModelFit>& fits);
 
-/// A float as a JSON number, or null when it is NaN or infinite.
-nlohmann::json finite_number_or_null(double value);
-
 }  // namespace corvalite

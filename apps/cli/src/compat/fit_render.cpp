@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "common/json_text.hpp"
 #include "common/overloaded.hpp"
 #include "compat/fit_messages.hpp"
 #include "console/style.hpp"
@@ -98,8 +99,8 @@ nlohmann::json fit_output_json(const FitResult& result, const FitSubmission& sub
         {"capability", summary.capability},
         {"catalog_source", result.catalog_source},
         {"catalog_version", summary.catalog_version},
-        {"estimated_gen_tok_s", finite_number_or_null(result.speeds.generation)},
-        {"estimated_prompt_tok_s", finite_number_or_null(result.speeds.prompt)},
+        {"estimated_gen_tok_s", json_number(result.speeds.generation)},
+        {"estimated_prompt_tok_s", json_number(result.speeds.prompt)},
         {"mode", fit_text::kMode},
         {"submit_error", submit_error},
         {"submitted", submitted},

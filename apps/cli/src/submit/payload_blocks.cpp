@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/json_text.hpp"
 #include "detect/gpu_synthetic_metrics.hpp"
 #include "detect/hardware_names.hpp"
 #include "submit/client_version.hpp"
@@ -21,22 +22,21 @@ nlohmann::json hardware_block(const HardwareInfo& hardware, const MemoryProfile&
     nlohmann::json block = nlohmann::json::object();
     block["cpu_model"] = hardware.cpu.brand;
     block["cpu_threads"] = low_bits_signed32(hardware.cpu.logical_cores);
-    block["effective_model_memory_gb"] = finite_or_null(memory.effective_model_memory_gb);
+    block["effective_model_memory_gb"] = json_number(memory.effective_model_memory_gb);
     block["gpu_model"] = gpu ? nlohmann::json(gpu->name) : nlohmann::json(nullptr);
     block["gpu_vendor"] = gpu ? nlohmann::json(gpu_vendor_variant_name(gpu->vendor)) : nlohmann::json(nullptr);
     block["is_unified_memory"] = memory.is_unified_memory;
     block["memory_architecture"] = memory.memory_architecture;
-    block["ram_gb"] = finite_or_null(hardware.memory.total_gb);
-    block["storage_gb"] = finite_or_null(largest_storage_gb(hardware.storage));
-    block["unified_memory_total_gb"] = finite_or_null(memory.unified_memory_total_gb);
-    block["vram_gb"] = gpu ? finite_or_null(gpu->vram_gb) : nlohmann::json(nullptr);
+    block["ram_gb"] = json_number(hardware.memory.total_gb);
+    block["storage_gb"] = json_optional(largest_storage_gb(hardware.storage), json_number);
+    block["unified_memory_total_gb"] = json_optional(memory.unified_memory_total_gb, json_number);
+    block["vram_gb"] = gpu ? json_number(gpu->vram_gb) : nullptr;
     return block;
 }
 
 nlohmann::json system_block(const HardwareInfo& hardware) {
     nlohmann::json block = nlohmann::json::object();
-    block["driver_version"] =
-        hardware.gpus.empty() ? nlohmann::json(nullptr) : value_or_null(hardware.gpus.front().driver_version);
+    block["driver_version"] = hardware.gpus.empty() ? nullptr : json_optional(hardware.gpus.front().driver_version);
     block["os_name"] = hardware.system.os_name;
     block["os_version"] = hardware.system.os_version;
     return block;
@@ -45,15 +45,15 @@ nlohmann::json system_block(const HardwareInfo& hardware) {
 nlohmann::json metadata_block(bool is_public, const std::optional<std::string>& country_code) {
     nlohmann::json block = nlohmann::json::object();
     block["client_version"] = kClientVersion;
-    block["country_code"] = value_or_null(country_code);
+    block["country_code"] = json_optional(country_code);
     block["is_public"] = is_public;
     return block;
 }
 
 void add_synthetic_gpu_figures(nlohmann::json& benchmark, const std::vector<GpuInfo>& gpus) {
     const GpuSyntheticMetrics metrics = gpu_synthetic_metrics(gpus);
-    benchmark["synthetic_compute_gflops"] = finite_or_null(metrics.compute_gflops);
-    benchmark["synthetic_memory_bw_gbps"] = finite_or_null(metrics.memory_bandwidth_gbps);
+    benchmark["synthetic_compute_gflops"] = json_optional(metrics.compute_gflops, json_number);
+    benchmark["synthetic_memory_bw_gbps"] = json_optional(metrics.memory_bandwidth_gbps, json_number);
 }
 
 }  // namespace corvalite::submit

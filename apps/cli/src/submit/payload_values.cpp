@@ -5,22 +5,6 @@
 
 namespace corvalite::submit {
 
-nlohmann::json finite_or_null(double value) {
-    return std::isfinite(value) ? nlohmann::json(value) : nlohmann::json(nullptr);
-}
-
-nlohmann::json finite_or_null(const std::optional<double>& value) {
-    return value ? finite_or_null(*value) : nlohmann::json(nullptr);
-}
-
-nlohmann::json value_or_null(const std::optional<std::uint32_t>& value) {
-    return value ? nlohmann::json(*value) : nlohmann::json(nullptr);
-}
-
-nlohmann::json value_or_null(const std::optional<std::string>& value) {
-    return value ? nlohmann::json(*value) : nlohmann::json(nullptr);
-}
-
 std::int32_t low_bits_signed32(std::uint64_t value) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
 }

@@ -1,23 +1,13 @@
 #pragma once
-// How record values become members of a submitted document: non-finite floats and
-// absent values as null, integers narrowed to the widths the service reads.
+// How record values become members of a submitted document: integers narrowed to the
+// widths the service reads (floats and absent values go through common/json_text).
 
 #include <cstdint>
 #include <optional>
-#include <string>
 
 #include <nlohmann/json.hpp>
 
 namespace corvalite::submit {
-
-/// The float, or null when it is NaN or infinite.
-nlohmann::json finite_or_null(double value);
-/// The float, or null when it is absent, NaN or infinite.
-nlohmann::json finite_or_null(const std::optional<double>& value);
-/// The number, or null when absent.
-nlohmann::json value_or_null(const std::optional<std::uint32_t>& value);
-/// The text, or null when absent.
-nlohmann::json value_or_null(const std::optional<std::string>& value);
 
 /// The low 32 bits read as a signed number (two's complement).
 std::int32_t low_bits_signed32(std::uint64_t value);

@@ -1,5 +1,6 @@
 #include "submit/real_run_payload.hpp"
 
+#include "common/json_text.hpp"
 #include "submit/memory_profile.hpp"
 #include "submit/payload_blocks.hpp"
 #include "submit/payload_values.hpp"
@@ -18,8 +19,8 @@ nlohmann::json build_real_run_payload(const HardwareInfo& hardware, const benchm
     b["estimated_gen_tok_s"] = nullptr;
     b["real_model_name"] = run.real_model_name;
     b["real_model_size"] = run.real_model_size;
-    b["real_prompt_tok_s"] = finite_or_null(run.real_prompt_tok_s);
-    b["real_gen_tok_s"] = finite_or_null(run.real_gen_tok_s);
+    b["real_prompt_tok_s"] = json_number(run.real_prompt_tok_s);
+    b["real_gen_tok_s"] = json_number(run.real_gen_tok_s);
     b["real_vram_used_mb"] = low_bits_signed32_or_null(run.real_vram_used_mb);
 
     const MemoryProfile memory = classify_memory_architecture(hardware);

@@ -1,6 +1,7 @@
 #include "submit/verified_payload.hpp"
 
 #include "benchmark/execution_profile.hpp"
+#include "common/json_text.hpp"
 #include "submit/capability_matrix.hpp"
 #include "submit/memory_profile.hpp"
 #include "submit/payload_blocks.hpp"
@@ -16,10 +17,10 @@ nlohmann::json pass_timings_json(const CanonicalRunResult& run) {
     nlohmann::json list = nlohmann::json::array();
     for (const benchmark::PassTiming& t : run.pass_timings) {
         list.push_back({{"pass_index", t.pass_index},
-                        {"decode_tok_s", finite_or_null(t.decode_tok_s)},
-                        {"prefill_tok_s", finite_or_null(t.prefill_tok_s)},
-                        {"ttft_ms_p50", finite_or_null(t.ttft_ms_p50)},
-                        {"total_time_s", finite_or_null(t.total_time_s)}});
+                        {"decode_tok_s", json_number(t.decode_tok_s)},
+                        {"prefill_tok_s", json_number(t.prefill_tok_s)},
+                        {"ttft_ms_p50", json_number(t.ttft_ms_p50)},
+                        {"total_time_s", json_number(t.total_time_s)}});
     }
     return list;
 }
@@ -30,11 +31,11 @@ nlohmann::json decode_samples_json(const CanonicalRunResult& run) {
         list.push_back({{"prompt_index", s.prompt_index},
                         {"decoded_tokens", s.decoded_tokens},
                         {"prefill_tokens", s.prefill_tokens},
-                        {"decode_seconds", finite_or_null(s.decode_seconds)},
-                        {"decode_tok_s", finite_or_null(s.decode_tok_s)},
-                        {"prefill_seconds", finite_or_null(s.prefill_seconds)},
-                        {"prefill_tok_s", finite_or_null(s.prefill_tok_s)},
-                        {"ttft_ms", finite_or_null(s.ttft_ms)}});
+                        {"decode_seconds", json_number(s.decode_seconds)},
+                        {"decode_tok_s", json_number(s.decode_tok_s)},
+                        {"prefill_seconds", json_number(s.prefill_seconds)},
+                        {"prefill_tok_s", json_number(s.prefill_tok_s)},
+                        {"ttft_ms", json_number(s.ttft_ms)}});
     }
     return list;
 }
@@ -44,15 +45,15 @@ nlohmann::json context_sweep_json(const benchmark::ContextSweepResult& sweep) {
     for (const benchmark::ContextSweepLevel& level : sweep.levels) {
         levels.push_back({{"context_tokens", level.context_tokens},
                           {"status", level.status},
-                          {"prompt_tokens", value_or_null(level.prompt_tokens)},
-                          {"decode_tok_s", finite_or_null(level.decode_tok_s)},
-                          {"prefill_ms", finite_or_null(level.prefill_ms)},
-                          {"ttft_ms", finite_or_null(level.ttft_ms)},
-                          {"error", value_or_null(level.error)}});
+                          {"prompt_tokens", json_optional(level.prompt_tokens)},
+                          {"decode_tok_s", json_optional(level.decode_tok_s, json_number)},
+                          {"prefill_ms", json_optional(level.prefill_ms, json_number)},
+                          {"ttft_ms", json_optional(level.ttft_ms, json_number)},
+                          {"error", json_optional(level.error)}});
     }
     return {{"methodology_version", sweep.methodology_version},
-            {"max_verified_context_tokens", value_or_null(sweep.max_verified_context_tokens)},
-            {"recommended_context_tokens", value_or_null(sweep.recommended_context_tokens)},
+            {"max_verified_context_tokens", json_optional(sweep.max_verified_context_tokens)},
+            {"recommended_context_tokens", json_optional(sweep.recommended_context_tokens)},
             {"levels", levels}};
 }
 
@@ -70,23 +71,23 @@ nlohmann::json benchmark_json(const BenchmarkSession& session, const HardwareInf
     b["reason_code"] = run.reason_code;
     b["timing_semantics_version"] = run.timing_semantics_version;
     b["duration_seconds"] = rounded_saturating_signed32(run.total_time_s);
-    b["session_total_seconds"] = finite_or_null(run.session_total_seconds);
+    b["session_total_seconds"] = json_number(run.session_total_seconds);
     b["pass_timings"] = pass_timings_json(run);
-    b["score_decode_tok_s"] = finite_or_null(run.score_decode_tok_s);
-    b["score_prefill_tok_s"] = finite_or_null(run.score_prefill_tok_s);
-    b["score_ttft_ms_p50"] = finite_or_null(run.score_ttft_ms_p50);
+    b["score_decode_tok_s"] = json_number(run.score_decode_tok_s);
+    b["score_prefill_tok_s"] = json_number(run.score_prefill_tok_s);
+    b["score_ttft_ms_p50"] = json_number(run.score_ttft_ms_p50);
     add_synthetic_gpu_figures(b, hardware.gpus);
     b["decode_samples"] = decode_samples_json(run);
     b["total_tokens"] = run.total_tokens;
-    b["total_time_s"] = finite_or_null(run.total_time_s);
+    b["total_time_s"] = json_number(run.total_time_s);
     b["backend_kind"] = run.backend_kind;
     b["device_name"] = run.device_name;
     b["n_gpu_layers"] = run.n_gpu_layers;
     b["vram_peak_mb"] = low_bits_signed32_or_null(run.vram_peak_mb);
     b["real_model_name"] = run.real_model_name;
     b["real_model_size"] = run.real_model_size;
-    b["real_prompt_tok_s"] = finite_or_null(run.real_prompt_tok_s);
-    b["real_gen_tok_s"] = finite_or_null(run.real_gen_tok_s);
+    b["real_prompt_tok_s"] = json_number(run.real_prompt_tok_s);
+    b["real_gen_tok_s"] = json_number(run.real_gen_tok_s);
     b["real_vram_used_mb"] = low_bits_signed32_or_null(run.real_vram_used_mb);
     b["model_id"] = session.model_id;
     b["model_filename"] = session.model_filename;
@@ -97,9 +98,9 @@ nlohmann::json benchmark_json(const BenchmarkSession& session, const HardwareInf
     b["strict_mode"] = run.strict_mode;
     b["strict_pass_count"] = run.strict_pass_count;
     b["strict_selected_pass"] = run.strict_selected_pass;
-    b["stability_decode_range_pct"] = finite_or_null(run.stability_decode_range_pct);
-    b["stability_prefill_range_pct"] = finite_or_null(run.stability_prefill_range_pct);
-    b["stability_ttft_range_pct"] = finite_or_null(run.stability_ttft_range_pct);
+    b["stability_decode_range_pct"] = json_number(run.stability_decode_range_pct);
+    b["stability_prefill_range_pct"] = json_number(run.stability_prefill_range_pct);
+    b["stability_ttft_range_pct"] = json_number(run.stability_ttft_range_pct);
     b["run_quality_status"] = run.run_quality_status;
     b["run_quality_reason"] = run.run_quality_reason;
     b["capability_matrix"] = capability_matrix_json(run);

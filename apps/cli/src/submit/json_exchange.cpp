@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "common/json_text.hpp"
 #include "common/utf8.hpp"
 #include "submit/client_messages.hpp"
 #include "submit/http_error_text.hpp"
@@ -19,9 +20,7 @@ std::string_view decoder_description(std::string_view what) {
 
 }  // namespace
 
-std::string json_body_text(const nlohmann::json& document) {
-    return document.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
+std::string json_body_text(const nlohmann::json& document) { return compact_json_text(document); }
 
 Result<nlohmann::json> decode_json_answer(const HttpResponse& response) {
     if (response.body_error) return Error(*response.body_error);

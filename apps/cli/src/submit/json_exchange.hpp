@@ -11,8 +11,9 @@
 
 namespace corvalite::submit {
 
-/// Compact text of a request document; its keys in byte order (nlohmann::json sorts
-/// them), invalid UTF-8 written as U+FFFD, a non-finite float as null.
+/// Compact text of a request document, as the program's one JSON writer prints it: keys
+/// in byte order (nlohmann::json sorts them), floats in their shortest form, invalid
+/// UTF-8 written as U+FFFD, a non-finite float as null.
 std::string json_body_text(const nlohmann::json& document);
 
 /// The answer body as one JSON value. The error's message is the client's text: the

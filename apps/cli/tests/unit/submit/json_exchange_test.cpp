@@ -43,6 +43,8 @@ TEST(JsonExchange, RefusesWhatIsNotOneJsonValue) {
 TEST(JsonExchange, BodiesOfRequestsAndFailedAnswers) {
     const json document = {{"z", std::numeric_limits<double>::quiet_NaN()}, {"a", "\xff"}, {"m", {{"y", 1}, {"b", 2}}}};
     EXPECT_EQ(json_body_text(document), "{\"a\":\"\xef\xbf\xbd\",\"m\":{\"b\":2,\"y\":1},\"z\":null}");
+    // Floats in their shortest form, as every document of the program prints them.
+    EXPECT_EQ(json_body_text({{"f", 1571.931807752287}, {"g", 1e20}}), R"({"f":1571.931807752287,"g":1e20})");
 
     EXPECT_EQ(answer_text_or_unknown(HttpResponse{500, "bad \xff", std::nullopt}), "bad \xef\xbf\xbd");
     EXPECT_EQ(answer_text_or_unknown(HttpResponse{500, "bad", "error decoding response body: x"}), "Unknown error");

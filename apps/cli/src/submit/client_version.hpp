@@ -1,10 +1,12 @@
 #pragma once
-// The client version the results service is told about.
+// The client version the results service is told about: the program's own version.
 
 #include <string_view>
 
+#include "common/version.hpp"
+
 namespace corvalite::submit {
 
-inline constexpr std::string_view kClientVersion = "0.1.0";
+inline constexpr std::string_view kClientVersion = kVersion;
 
 }  // namespace corvalite::submit

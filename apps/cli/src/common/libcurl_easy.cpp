@@ -1,5 +1,7 @@
 #include "common/libcurl_easy.hpp"
 
+#include <charconv>
+
 namespace corvalite {
 
 Result<CurlEasy> make_curl_easy() {
@@ -13,6 +15,16 @@ Result<CurlEasy> make_curl_easy() {
 
 std::string curl_failure_text(CURLcode code, const char* detail) {
     return detail && *detail ? std::string(detail) : std::string(curl_easy_strerror(code));
+}
+
+std::optional<long> status_line_code(std::string_view line) {
+    if (!line.starts_with("HTTP/")) return std::nullopt;
+    const auto space = line.find(' ');
+    if (space == std::string_view::npos) return 0;
+    const std::string_view code = line.substr(space + 1, 3);
+    long status = 0;
+    const auto [end, ec] = std::from_chars(code.data(), code.data() + code.size(), status);
+    return ec == std::errc() && end == code.data() + code.size() ? status : 0;
 }
 
 }  // namespace corvalite

@@ -1,9 +1,12 @@
 #pragma once
 // What every libcurl transfer of the program shares: one owned easy handle, libcurl's
-// process-wide set-up, and the library's own description of a failed transfer.
+// process-wide set-up, the library's own description of a failed transfer, and the
+// reading of the status lines its header callback is handed.
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include <curl/curl.h>
 
@@ -26,5 +29,10 @@ Result<CurlEasy> make_curl_easy();
 /// libcurl's description of a failed transfer: the detail it wrote into the transfer's
 /// error buffer (CURLOPT_ERRORBUFFER), or the code's generic text when it wrote none.
 std::string curl_failure_text(CURLcode code, const char* detail);
+
+/// The code of a status line as the header callback receives it ("HTTP/1.1 404 Not
+/// Found\r\n" gives 404, one without a three-digit code after the first blank gives 0);
+/// nullopt for a line that is not a status line (any other header, the blank line).
+std::optional<long> status_line_code(std::string_view line);
 
 }  // namespace corvalite

@@ -1,6 +1,5 @@
 #include "submit/http_client.hpp"
 
-#include <charconv>
 #include <memory>
 #include <string_view>
 
@@ -32,23 +31,13 @@ bool wants_body(BodyReading reading, long status) {
     return true;
 }
 
-/// The code of a status line such as "HTTP/1.1 404 Not Found"; 0 when it has none.
-long status_of_line(std::string_view line) {
-    const auto space = line.find(' ');
-    if (space == std::string_view::npos) return 0;
-    const std::string_view code = line.substr(space + 1, 3);
-    long status = 0;
-    const auto [end, ec] = std::from_chars(code.data(), code.data() + code.size(), status);
-    return ec == std::errc() && end == code.data() + code.size() ? status : 0;
-}
-
 std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
     auto& x = *static_cast<Exchange*>(user);
     const std::size_t n = size * count;
     if (x.status) return n;  // trailers after the body
     const std::string_view line(data, n);
-    if (line.starts_with("HTTP/")) {
-        x.head_status = status_of_line(line);
+    if (const auto code = status_line_code(line)) {
+        x.head_status = *code;
     } else if (line == "\r\n" || line == "\n") {
         if (x.head_status >= 100 && x.head_status <= 199) return n;  // interim; the answer follows
         x.status = x.head_status;

@@ -67,14 +67,8 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
     const std::size_t n = size * count;
     if (t.final_status) return n;  // trailers after the body
     const std::string_view line(data, n);
-    if (line.starts_with("HTTP/")) {
-        const auto space = line.find(' ');
-        long status = 0;
-        if (space != std::string_view::npos) {
-            const std::string_view rest = line.substr(space + 1);
-            std::from_chars(rest.data(), rest.data() + std::min<std::size_t>(rest.size(), 3), status);
-        }
-        t.head_status = status;
+    if (const auto code = status_line_code(line)) {
+        t.head_status = *code;
         t.head_has_location = false;
         t.head_length.reset();
     } else if (ascii_istarts_with(line, "location:")) {

@@ -5,6 +5,8 @@
 #include <limits>
 #include <string>
 
+#include "common/ascii.hpp"
+
 namespace corvalite::submit {
 namespace {
 
@@ -13,15 +15,6 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 std::size_t skip_digits(std::string_view text, std::size_t at) {
     while (at < text.size() && is_digit(text[at])) ++at;
     return at;
-}
-
-bool equals_ignoring_case(std::string_view text, std::string_view lower_word) {
-    if (text.size() != lower_word.size()) return false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
-        if (c != lower_word[i]) return false;
-    }
-    return true;
 }
 
 /// For a well-formed number whose value is outside the float range: whether it is too
@@ -68,10 +61,10 @@ std::optional<double> parse_decimal_float(std::string_view text) {
         text.remove_prefix(1);
     }
     const double sign = negative ? -1.0 : 1.0;
-    if (equals_ignoring_case(text, "inf") || equals_ignoring_case(text, "infinity")) {
+    if (ascii_iequals(text, "inf") || ascii_iequals(text, "infinity")) {
         return sign * std::numeric_limits<double>::infinity();
     }
-    if (equals_ignoring_case(text, "nan")) return std::copysign(std::numeric_limits<double>::quiet_NaN(), sign);
+    if (ascii_iequals(text, "nan")) return std::copysign(std::numeric_limits<double>::quiet_NaN(), sign);
 
     // digits [. digits] with at least one digit, then [e [sign] digits]
     const std::size_t int_end = skip_digits(text, 0);

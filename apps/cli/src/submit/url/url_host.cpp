@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "common/ascii.hpp"
 #include "submit/url/ip_address.hpp"
 #include "submit/url/percent_encode.hpp"
 #include "submit/url/url_faults.hpp"
@@ -55,9 +56,7 @@ Result<std::string> parse_url_host(std::string_view input, bool opaque) {
     if (std::any_of(domain.begin(), domain.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
         return fault(url_faults::kInvalidInternationalDomainName);
     }
-    for (char& c : domain) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
+    domain = ascii_lower(domain);
     if (ends_in_ipv4_number(domain)) {
         const auto address = parse_ipv4(domain);
         if (!address) return fault(url_faults::kInvalidIpv4);

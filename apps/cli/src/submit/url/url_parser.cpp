@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/ascii.hpp"
 #include "submit/url/parsed_url.hpp"
 #include "submit/url/percent_encode.hpp"
 #include "submit/url/url_faults.hpp"
@@ -38,7 +39,6 @@ enum class State {
 
 bool is_alpha(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
-char to_lower(int c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); }
 
 bool is_special_scheme(std::string_view s) {
     return s == "http" || s == "https" || s == "ws" || s == "wss" || s == "ftp" || s == "file";
@@ -51,19 +51,11 @@ std::optional<std::uint16_t> default_port(std::string_view s) {
     return std::nullopt;
 }
 
-bool equals_ignoring_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (to_lower(static_cast<unsigned char>(a[i])) != b[i]) return false;
-    }
-    return true;
-}
-
-bool is_single_dot_segment(std::string_view s) { return s == "." || equals_ignoring_case(s, "%2e"); }
+bool is_single_dot_segment(std::string_view s) { return s == "." || ascii_iequals(s, "%2e"); }
 
 bool is_double_dot_segment(std::string_view s) {
-    return s == ".." || equals_ignoring_case(s, ".%2e") || equals_ignoring_case(s, "%2e.") ||
-           equals_ignoring_case(s, "%2e%2e");
+    return s == ".." || ascii_iequals(s, ".%2e") || ascii_iequals(s, "%2e.") ||
+           ascii_iequals(s, "%2e%2e");
 }
 
 bool is_windows_drive_letter(std::string_view s) {
@@ -155,12 +147,12 @@ std::optional<Error> Parser::step(int c) {
     switch (state_) {
         case State::SchemeStart:
             if (!is_alpha(c)) return Error(std::string(url_faults::kRelativeWithoutBase));
-            buffer_ += to_lower(c);
+            buffer_ += ascii_lower(static_cast<char>(c));
             state_ = State::Scheme;
             return std::nullopt;
         case State::Scheme:
             if (is_alpha(c) || is_digit(c) || c == '+' || c == '-' || c == '.') {
-                buffer_ += to_lower(c);
+                buffer_ += ascii_lower(static_cast<char>(c));
                 return std::nullopt;
             }
             if (c != ':') return Error(std::string(url_faults::kRelativeWithoutBase));

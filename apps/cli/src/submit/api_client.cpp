@@ -5,10 +5,10 @@
 
 namespace corvalite::submit {
 
-ApiClient create_http_client(std::string base_url, std::ostream& warnings) {
+ApiClient create_http_client(std::string base_url, console::Output& out) {
     auto http = HttpClient::create(kRequestTimeout);
     if (http) return ApiClient{std::move(base_url), std::move(http).value()};
-    warnings << client_messages::http_client_fallback(http.error().message()) << '\n';
+    out.err(client_messages::http_client_fallback(http.error().message()) + "\n");
     return ApiClient{std::move(base_url), HttpClient::with_defaults()};
 }
 
@@ -22,9 +22,9 @@ Result<bool> check_api_health(ApiClient& client) {
     return status != value->end() && status->is_string() && status->get_ref<const std::string&>() == "ok";
 }
 
-ApiBaseChoice resolve_api_base(std::string primary_api_base, std::string backup_api_base, std::ostream& warnings) {
-    ApiClient primary = create_http_client(std::move(primary_api_base), warnings);
-    ApiClient backup = create_http_client(std::move(backup_api_base), warnings);
+ApiBaseChoice resolve_api_base(std::string primary_api_base, std::string backup_api_base, console::Output& out) {
+    ApiClient primary = create_http_client(std::move(primary_api_base), out);
+    ApiClient backup = create_http_client(std::move(backup_api_base), out);
     const auto healthy = [](ApiClient& client) {
         const auto health = check_api_health(client);
         return health.ok() && *health;

@@ -3,13 +3,13 @@
 // choice between the primary and the backup base address by health check, the health
 // check itself and analytics events. Every request is sent once; nothing retries.
 
-#include <ostream>
 #include <string>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
 
 #include "common/error.hpp"
+#include "console/output.hpp"
 #include "submit/http_client.hpp"
 
 namespace corvalite::submit {
@@ -23,8 +23,8 @@ struct ApiClient {
 
 /// A client for `base_url` whose requests end after kRequestTimeout. When that client
 /// cannot be built, writes "Warning: Failed to create optimized HTTP client (...), using
-/// default" and a line break to `warnings` and uses a client without a time-out.
-ApiClient create_http_client(std::string base_url, std::ostream& warnings);
+/// default" and a line break to standard error and uses a client without a time-out.
+ApiClient create_http_client(std::string base_url, console::Output& out);
 
 /// Whether GET <base>/health answers 200 to 299 with a JSON object whose `status` is
 /// the text "ok". No answer or another status is not healthy; a 2xx body that cannot be
@@ -42,7 +42,7 @@ struct ApiBaseChoice {
 /// The primary base address when it is healthy; else the backup when that is healthy
 /// (checked only then); else the primary. Health errors count as not healthy; nothing is
 /// printed but the client fallback warning.
-ApiBaseChoice resolve_api_base(std::string primary_api_base, std::string backup_api_base, std::ostream& warnings);
+ApiBaseChoice resolve_api_base(std::string primary_api_base, std::string backup_api_base, console::Output& out);
 
 /// POSTs {"event_name", "payload", "source": "cli"} to <base>/events. The answer's body is
 /// not read; a status outside 200 to 299 is an error, and so is a request that could not

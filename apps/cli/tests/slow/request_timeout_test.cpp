@@ -1,7 +1,6 @@
 // The client's real time-out: an answer whose status comes later than 60 seconds.
 
 #include <chrono>
-#include <sstream>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -9,6 +8,7 @@
 #include "submit/api_client.hpp"
 #include "support/client_fixture.hpp"
 #include "support/fake_service.hpp"
+#include "support/recording_output.hpp"
 
 namespace corvalite::testing {
 namespace {
@@ -18,8 +18,8 @@ using RequestTimeoutTest = ClientTest;
 TEST_F(RequestTimeoutTest, AHealthCheckEndsAfterSixtySecondsAsNotHealthy) {
     FakeResultsService service(
         nlohmann::json{{"routes", {{"GET /api/health", {{"delay_ms", 75'000}, {"body", {{"status", "ok"}}}}}}}});
-    std::ostringstream warnings;
-    auto client = submit::create_http_client(service.api_url(), warnings);
+    RecordingOutput out;
+    auto client = submit::create_http_client(service.api_url(), out);
 
     const auto start = std::chrono::steady_clock::now();
     const auto healthy = submit::check_api_health(client);
@@ -28,7 +28,8 @@ TEST_F(RequestTimeoutTest, AHealthCheckEndsAfterSixtySecondsAsNotHealthy) {
     EXPECT_FALSE(*healthy);
     EXPECT_GE(elapsed, 59.5);
     EXPECT_LT(elapsed, 65.0);
-    EXPECT_EQ(warnings.str(), "");
+    EXPECT_EQ(out.err_text(), "");
+    EXPECT_EQ(out.out_text(), "");
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // The health check and the choice of base address against the fake results service.
 
 #include <chrono>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -10,6 +9,7 @@
 #include "submit/api_client.hpp"
 #include "support/client_fixture.hpp"
 #include "support/fake_service.hpp"
+#include "support/recording_output.hpp"
 
 namespace corvalite::testing {
 namespace {
@@ -97,14 +97,15 @@ TEST_F(HealthTest, ASlowAnswerWithinTheTimeOutCounts) {
     FakeResultsService service(health_answers(json::array(
         {{{"delay_ms", 1500}, {"body", {{"status", "ok"}}}},
          {{"body", {{"status", "ok"}}}, {"chunk_bytes", 3}, {"chunk_pause_ms", 300}}})));
-    std::ostringstream warnings;
-    auto client = submit::create_http_client(service.api_url(), warnings);
+    RecordingOutput out;
+    auto client = submit::create_http_client(service.api_url(), out);
     for (int i = 0; i < 2; ++i) {
         const auto healthy = submit::check_api_health(client);
         ASSERT_TRUE(healthy.ok()) << healthy.error().message();
         EXPECT_TRUE(*healthy);
     }
-    EXPECT_EQ(warnings.str(), "");
+    EXPECT_EQ(out.err_text(), "");
+    EXPECT_EQ(out.out_text(), "");
 }
 
 TEST_F(HealthTest, TheBodyOfAFailedCheckIsNotRead) {
@@ -137,9 +138,10 @@ TEST_F(ResolveTest, BackupOnlyWhenThePrimaryIsUnhealthyAndTheBackupHealthy) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.primary + " then " + c.backup);
-        std::ostringstream warnings;
-        EXPECT_EQ(submit::resolve_api_base(c.primary, c.backup, warnings), c.expected);
-        EXPECT_EQ(warnings.str(), "");
+        RecordingOutput out;
+        EXPECT_EQ(submit::resolve_api_base(c.primary, c.backup, out), c.expected);
+        EXPECT_EQ(out.err_text(), "");
+        EXPECT_EQ(out.out_text(), "");
     }
     // The backup is checked only after the primary failed.
     EXPECT_EQ(unhealthy.requests_to("GET", "/api/health").size(), 1u);

@@ -1,5 +1,6 @@
 // corvalite: how well this computer runs local language models, measured.
 
+#include <string>
 #include <variant>
 
 #include "console/lines.hpp"
@@ -16,5 +17,6 @@ int main(int argc, char** argv) {
     const auto* command_line = std::get_if<cli::Cli>(&parsed);
     if (!command_line) return cli::print_parse_stop(parsed, out);
     console::print_banner(out);
+    for (const std::string& warning : settings.warnings) out.errf("{} {}\n", console::tag_warn(), warning);
     return dispatch(*command_line, settings, out);
 }

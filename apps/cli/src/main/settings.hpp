@@ -7,10 +7,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/style.hpp"
 #include "platform/host_root.hpp"
 #include "submit/locale_environment.hpp"
+#include "submit/network_allowlists.hpp"
 
 namespace corvalite {
 
@@ -25,13 +27,18 @@ inline constexpr std::string_view kDefaultModelHubUrl = "https://huggingface.co"
 struct Settings {
     platform::HostRoot host_root;        ///< CORVALITE_HOST_ROOT, else "/"
     submit::LocaleEnvironment locale;    ///< the locale variables as bytes; LANG is also the record's locale
-    std::string api_base_url;            ///< CORVALITE_API_BASE_URL, as given
-    std::string backup_api_base_url;     ///< CORVALITE_BACKUP_API_BASE_URL, as given
+    std::string api_base_url;            ///< CORVALITE_API_BASE_URL when the network policy accepts it
+    std::string backup_api_base_url;     ///< CORVALITE_BACKUP_API_BASE_URL when the network policy accepts it
+    /// The hosts of the two bases: where --api-url and the results links may point.
+    submit::NetworkAllowlists allowlists;
     std::string results_site;            ///< scheme and host of the backup base
+    std::string troubleshooting_url;     ///< the results site's troubleshooting page
     std::string model_hub_url;           ///< CORVALITE_MODEL_HUB_URL, as given; checked when a download needs it
     std::filesystem::path temp_dir;      ///< TMPDIR, else /tmp; the model cache lies below it
     std::filesystem::path artifact_base; ///< where the stability probe writes, fixed by the build
     bool color = false;                  ///< the colour decision for both streams
+    /// Why a variable was ignored, one line each, for standard error at start.
+    std::vector<std::string> warnings;
     friend bool operator==(const Settings&, const Settings&) = default;
 };
 

@@ -1,10 +1,14 @@
 #include "main/settings.hpp"
 
+#include <cstdlib>
 #include <map>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "submit/country_code.hpp"
+#include "submit/url/parsed_url.hpp"
 
 namespace corvalite {
 namespace {
@@ -21,7 +25,9 @@ Settings defaults() {
     Settings s;
     s.api_base_url = "https://api.corvalite.invalid/api";
     s.backup_api_base_url = "https://corvalite.invalid/api";
+    s.allowlists = {{"api.corvalite.invalid", "corvalite.invalid"}, {"corvalite.invalid", "www.corvalite.invalid"}};
     s.results_site = "https://corvalite.invalid";
+    s.troubleshooting_url = "https://corvalite.invalid/troubleshooting";
     s.model_hub_url = "https://huggingface.co";
     s.temp_dir = "/tmp";
     s.artifact_base = read_settings(env_of({}), false).artifact_base;  // fixed by the build
@@ -35,15 +41,17 @@ TEST(Settings, EachVariableOrItsDefault) {
     expected.host_root = platform::host_root_at("/srv/host");
     expected.locale.lang = "de_DE.UTF-8";
     expected.api_base_url = "http://127.0.0.1:9/api";
-    expected.backup_api_base_url = "https://results.example:8443/x/api";
-    expected.results_site = "https://results.example:8443";
+    expected.backup_api_base_url = "http://localhost:8443/api";
+    expected.allowlists = {{"127.0.0.1", "localhost"}, {"localhost", "www.localhost"}};
+    expected.results_site = "http://localhost:8443";
+    expected.troubleshooting_url = "http://localhost:8443/troubleshooting";
     expected.model_hub_url = "http://127.0.0.1:5";
     expected.temp_dir = "/var/tmp/x";
     expected.color = true;
     EXPECT_EQ(read_settings(env_of({{"CORVALITE_HOST_ROOT", "/srv/host"},
                                     {"LANG", "de_DE.UTF-8"},
                                     {"CORVALITE_API_BASE_URL", "http://127.0.0.1:9/api"},
-                                    {"CORVALITE_BACKUP_API_BASE_URL", "https://results.example:8443/x/api"},
+                                    {"CORVALITE_BACKUP_API_BASE_URL", "HTTP://LocalHost:8443/api/"},
                                     {"CORVALITE_MODEL_HUB_URL", "http://127.0.0.1:5"},
                                     {"TMPDIR", "/var/tmp/x"},
                                     {"CLICOLOR_FORCE", "1"}}),
@@ -64,6 +72,56 @@ TEST(Settings, EmptyVariablesCountAsUnset) {
                                     {"LANG", ""}}),
                             true),
               expected);
+}
+
+// A base from the environment must pass the network policy against the built-in hosts;
+// one that does not is ignored with a warning naming the variable and the reason.
+TEST(Settings, ServiceBasesFromTheEnvironmentPassTheNetworkPolicy) {
+    ::unsetenv("CORVALITE_ALLOW_UNSAFE_NETWORK");
+    const struct {
+        const char* value;
+        const char* base;      // the primary base that is used
+        const char* warning;   // empty when none
+    } cases[] = {
+        {"https://api.corvalite.invalid/api/", "https://api.corvalite.invalid/api", ""},
+        {"https://corvalite.invalid:8443/api", "https://corvalite.invalid:8443/api", ""},
+        {"http://[::1]:7/api", "http://[::1]:7/api", ""},
+        {"https://results.example/api",
+         "https://api.corvalite.invalid/api",
+         "CORVALITE_API_BASE_URL is ignored: API URL host 'results.example' is not in the trusted allowlist "
+         "(set CORVALITE_ALLOW_UNSAFE_NETWORK=1 to override)"},
+        {"http://api.corvalite.invalid/api",
+         "https://api.corvalite.invalid/api",
+         "CORVALITE_API_BASE_URL is ignored: API URL must use https outside local development "
+         "(set CORVALITE_ALLOW_UNSAFE_NETWORK=1 to override)"},
+        {"https://user:pw@api.corvalite.invalid/api", "https://api.corvalite.invalid/api",
+         "CORVALITE_API_BASE_URL is ignored: API URL must not include embedded credentials"},
+        {"http://127.0.0.1:9/v2", "https://api.corvalite.invalid/api",
+         "CORVALITE_API_BASE_URL is ignored: API URL must point to /api"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        const Settings s = read_settings(env_of({{"CORVALITE_API_BASE_URL", c.value}}), false);
+        EXPECT_EQ(s.api_base_url, c.base);
+        EXPECT_EQ(s.allowlists.api_hosts[0], submit::parse_url(s.api_base_url)->host.value_or(""));
+        if (*c.warning) {
+            EXPECT_EQ(s.warnings, std::vector<std::string>{c.warning});
+        } else {
+            EXPECT_TRUE(s.warnings.empty());
+        }
+    }
+
+    // With the override any host passes; the allowlists and the results site follow the bases.
+    ::setenv("CORVALITE_ALLOW_UNSAFE_NETWORK", "1", 1);
+    const Settings s = read_settings(env_of({{"CORVALITE_API_BASE_URL", "https://api.example.org/api"},
+                                             {"CORVALITE_BACKUP_API_BASE_URL", "https://example.org/api"}}),
+                                     false);
+    ::unsetenv("CORVALITE_ALLOW_UNSAFE_NETWORK");
+    EXPECT_TRUE(s.warnings.empty());
+    EXPECT_EQ(s.allowlists, (submit::NetworkAllowlists{{"api.example.org", "example.org"},
+                                                       {"example.org", "www.example.org"}}));
+    EXPECT_EQ(s.results_site, "https://example.org");
+    EXPECT_EQ(s.troubleshooting_url, "https://example.org/troubleshooting");
 }
 
 TEST(Settings, TheFourLocaleVariablesReachTheCountryCode) {

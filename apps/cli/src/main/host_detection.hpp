@@ -15,6 +15,8 @@ namespace corvalite {
 inline constexpr std::string_view kDetectingHardwareStep = "[STEP] Detecting hardware...";
 /// The failure label of `detect` and `report`.
 inline constexpr std::string_view kDetectionFailedLabel = "Error detecting hardware:";
+/// The failure label of the commands that go on to judge or submit the record.
+inline constexpr std::string_view kErrorLabel = "Error:";
 
 /// Prints `step`, detects the host the settings name and returns its record; when
 /// detection fails, prints `failure_label` and the error on standard error and returns nothing.

@@ -23,7 +23,6 @@ TEST(Dispatch, CommandsNotYetBuiltEndWithOneLineAndCodeOne) {
         {{"benchmark"}, "The benchmark command is not available in this build yet."},
         {{"context-sweep"}, "The context-sweep command is not available in this build yet."},
         {{"fit", "--json"}, "The fit command is not available in this build yet."},
-        {{"submit"}, "The submit command is not available in this build yet."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);

@@ -29,7 +29,6 @@ constexpr std::uint64_t kProbeReserveCap = 64;
 
 std::string d2(double v) { return fixed_decimal(v, 2); }
 
-console::Styled blue_info() { return styled("[INFO]").blue(); }
 
 bool has_flag(const CanonicalRunResult& r, std::string_view flag) {
     return std::find(r.run_flags.begin(), r.run_flags.end(), flag) != r.run_flags.end();
@@ -132,7 +131,7 @@ Result<CanonicalRunResult> run_strict_passes(const PassRunner& run_pass, bool co
          kStrictPassCount);
     if (!e.failed_metrics.empty()) {
         out.outf("  {} Strict mode failed local stability policy: {}\n", tag_warn(), join(e.failed_metrics, "; "));
-        out.outf("  {} {}\n", blue_info(), e.retry_guidance);
+        out.outf("  {} {}\n", console::tag_info_blue(), e.retry_guidance);
     }
     return complete_strict_run(passes, e);
 }
@@ -144,7 +143,7 @@ Result<ProbeOutcome> run_stability_probe(const PassRunner& run_pass, std::uint64
     std::vector<CanonicalRunResult> passes;
     passes.reserve(static_cast<std::size_t>(std::min(n, kProbeReserveCap)));
     for (std::uint64_t k = 1; k <= n; ++k) {
-        out.outf("  {} Probe pass {}/{}...\n", blue_info(), k, n);
+        out.outf("  {} Probe pass {}/{}...\n", console::tag_info_blue(), k, n);
         Result<CanonicalRunResult> pass = run_pass(false);
         if (!pass) return pass.error();
         passes.push_back(std::move(*pass));

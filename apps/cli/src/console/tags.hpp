@@ -7,6 +7,8 @@ namespace corvalite::console {
 
 /// "[INFO]" in cyan.
 inline Styled tag_info() { return styled("[INFO]").cyan(); }
+/// "[INFO]" in blue, as the results-service and pass-loop lines write it.
+inline Styled tag_info_blue() { return styled("[INFO]").blue(); }
 /// "[OK]" in green.
 inline Styled tag_ok() { return styled("[OK]").green(); }
 /// "[WARN]" in yellow.

@@ -6,6 +6,7 @@
 #include "console/lines.hpp"
 #include "main/check_command.hpp"
 #include "main/detect_command.hpp"
+#include "main/fit_command.hpp"
 #include "main/models_command.hpp"
 #include "main/report_command.hpp"
 #include "main/submit_command.hpp"
@@ -32,7 +33,7 @@ int dispatch(const cli::Cli& cli, const Settings& settings, console::Output& out
                           [&](const cli::Run&) { return command_not_available(out, "run"); },
                           [&](const cli::Detect& d) { return run_detect_command(d, settings, out); },
                           [&](const cli::Check& c) { return run_check_command(c, settings, out); },
-                          [&](const cli::Fit&) { return command_not_available(out, "fit"); },
+                          [&](const cli::Fit& f) { return run_fit_command(f, settings, out); },
                           [&](const cli::Benchmark&) { return command_not_available(out, "benchmark"); },
                           [&](const cli::ContextSweep&) { return command_not_available(out, "context-sweep"); },
                           [&](const cli::Report& r) { return run_report_command(r, settings, out); },

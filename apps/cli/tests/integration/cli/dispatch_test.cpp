@@ -22,7 +22,6 @@ TEST(Dispatch, CommandsNotYetBuiltEndWithOneLineAndCodeOne) {
         {{"run", "--fast"}, "The run command is not available in this build yet."},
         {{"benchmark"}, "The benchmark command is not available in this build yet."},
         {{"context-sweep"}, "The context-sweep command is not available in this build yet."},
-        {{"fit", "--json"}, "The fit command is not available in this build yet."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);

@@ -1,7 +1,6 @@
 #include "submit/estimated_fit_payload.hpp"
 
 #include "common/json_text.hpp"
-#include "submit/memory_profile.hpp"
 #include "submit/payload_blocks.hpp"
 
 namespace corvalite::submit {
@@ -28,12 +27,7 @@ nlohmann::json build_estimated_fit_payload(const HardwareInfo& hardware, const Q
     b["estimated_prompt_tok_s"] = json_number(estimated_prompt_tok_s);
     b["estimated_gen_tok_s"] = json_number(estimated_gen_tok_s);
     b["quick_fit"] = quick_fit_object(quick_fit);
-
-    const MemoryProfile memory = classify_memory_architecture(hardware);
-    return {{"benchmark", std::move(b)},
-            {"hardware", hardware_block(hardware, memory)},
-            {"metadata", metadata_block(is_public, country_code)},
-            {"system", system_block(hardware)}};
+    return submitted_document(hardware, std::move(b), metadata_block(is_public, country_code));
 }
 
 }  // namespace corvalite::submit

@@ -67,7 +67,8 @@ ordered_json document_of(const ProcessResult& r) {
 // "METHOD /path" of every request, oldest first.
 std::vector<std::string> request_lines(const FakeResultsService& service) {
     std::vector<std::string> lines;
-    for (const auto& r : service.requests()) lines.push_back(r["method"].get<std::string>() + " " + r["path"].get<std::string>());
+    for (const auto& r : service.requests())
+        lines.push_back(r["method"].get<std::string>() + " " + r["path"].get<std::string>());
     return lines;
 }
 
@@ -137,7 +138,8 @@ TEST(FitCommand, RemoteCatalogueAndTheEventsInOrder) {
               (std::vector<std::string>{
                   R"({"event_name":"fit_started","payload":{"anonymous":false,"capability":"coding","hardware":)" +
                       kDesktopSummary + R"(,"submit":false,"top":5},"source":"cli"})",
-                  R"x({"event_name":"fit_completed","payload":{"bottleneck":"Balanced profile (no dominant bottleneck detected)",)x"
+                  R"x({"event_name":"fit_completed","payload":{"bottleneck":)x"
+                  R"x("Balanced profile (no dominant bottleneck detected)",)x"
                   R"("capability":"coding","catalog_source":"remote","catalog_version":"v7",)"
                   R"("estimated_gen_tok_s":320.9431912417765,"estimated_prompt_tok_s":513.5091059868424,"hardware":)" +
                       kDesktopSummary + R"(,"top_requested":5,"top_returned":2},"source":"cli"})",

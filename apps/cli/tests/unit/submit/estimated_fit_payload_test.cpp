@@ -55,15 +55,20 @@ TEST(EstimatedFitPayload, NoGpuNoModelsAndSpeedsThatAreNotFinite) {
     EXPECT_EQ(b["quick_fit"]["top_models"], json::array());
     EXPECT_TRUE(b["estimated_prompt_tok_s"].is_null());
     EXPECT_TRUE(b["estimated_gen_tok_s"].is_null());
-    for (const char* key : {"synthetic_compute_gflops", "synthetic_memory_bw_gbps"}) EXPECT_TRUE(b[key].is_null()) << key;
-    for (const char* key : {"gpu_model", "gpu_vendor", "vram_gb"}) EXPECT_TRUE(document["hardware"][key].is_null()) << key;
+    for (const char* key : {"synthetic_compute_gflops", "synthetic_memory_bw_gbps"}) {
+        EXPECT_TRUE(b[key].is_null()) << key;
+    }
+    for (const char* key : {"gpu_model", "gpu_vendor", "vram_gb"}) {
+        EXPECT_TRUE(document["hardware"][key].is_null()) << key;
+    }
     EXPECT_TRUE(document["system"]["driver_version"].is_null());
     EXPECT_EQ(document["metadata"], json::parse(R"({"client_version": "0.1.0", "country_code": null,
                                                      "is_public": false})"));
 
     // Speeds of 0 (nothing listed) are numbers, written with their ".0".
     const json zero = build_estimated_fit_payload(desktop(), empty, 0.0, 0.0, true, "US");
-    EXPECT_NE(json_body_text(zero).find(R"("estimated_gen_tok_s":0.0,"estimated_prompt_tok_s":0.0)"), std::string::npos);
+    EXPECT_NE(json_body_text(zero).find(R"("estimated_gen_tok_s":0.0,"estimated_prompt_tok_s":0.0)"),
+              std::string::npos);
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 #include <fmt/format.h>
 
 #include "benchmark/canonical_profile.hpp"
-#include "benchmark/execution_profile.hpp"
 #include "benchmark/fixed_decimal.hpp"
+#include "benchmark/run_completion.hpp"
 #include "benchmark/run_flags.hpp"
 #include "benchmark/stability_probe_artifact.hpp"
 #include "common/join.hpp"
@@ -19,7 +19,6 @@ namespace corvalite::benchmark {
 namespace {
 
 using console::Output;
-using console::styled;
 using console::tag_info;
 using console::tag_ok;
 using console::tag_warn;
@@ -28,12 +27,6 @@ using console::tag_warn;
 constexpr std::uint64_t kProbeReserveCap = 64;
 
 std::string d2(double v) { return fixed_decimal(v, 2); }
-
-console::Styled blue_info() { return styled("[INFO]").blue(); }
-
-bool has_flag(const CanonicalRunResult& r, std::string_view flag) {
-    return std::find(r.run_flags.begin(), r.run_flags.end(), flag) != r.run_flags.end();
-}
 
 }  // namespace
 
@@ -99,8 +92,7 @@ CanonicalRunResult complete_strict_run(const std::vector<CanonicalRunResult>& pa
     r.run_quality_status = e.run_quality_status;
     r.run_quality_reason = e.run_quality_reason;
     r.session_total_seconds = session_total;
-    r.leaderboard_ready = r.execution_profile == kProfileVerifiedGpu && r.run_quality_status == kStatusStable &&
-                          !has_flag(r, flags::kModelSha256Mismatch);
+    r.leaderboard_ready = leaderboard_ready_for(r);
     r.pass_timings = timings;
     r.timing_semantics_version = std::string(kTimingSemanticsVersion);
     return r;
@@ -132,7 +124,7 @@ Result<CanonicalRunResult> run_strict_passes(const PassRunner& run_pass, bool co
          kStrictPassCount);
     if (!e.failed_metrics.empty()) {
         out.outf("  {} Strict mode failed local stability policy: {}\n", tag_warn(), join(e.failed_metrics, "; "));
-        out.outf("  {} {}\n", blue_info(), e.retry_guidance);
+        out.outf("  {} {}\n", console::tag_info_blue(), e.retry_guidance);
     }
     return complete_strict_run(passes, e);
 }
@@ -144,7 +136,7 @@ Result<ProbeOutcome> run_stability_probe(const PassRunner& run_pass, std::uint64
     std::vector<CanonicalRunResult> passes;
     passes.reserve(static_cast<std::size_t>(std::min(n, kProbeReserveCap)));
     for (std::uint64_t k = 1; k <= n; ++k) {
-        out.outf("  {} Probe pass {}/{}...\n", blue_info(), k, n);
+        out.outf("  {} Probe pass {}/{}...\n", console::tag_info_blue(), k, n);
         Result<CanonicalRunResult> pass = run_pass(false);
         if (!pass) return pass.error();
         passes.push_back(std::move(*pass));

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "console/lines.hpp"
 #include "console/output.hpp"
 #include "detect/hardware_info.hpp"
 #include "main/settings.hpp"
@@ -13,12 +14,10 @@ namespace corvalite {
 
 /// The step line of the commands that detect before anything else.
 inline constexpr std::string_view kDetectingHardwareStep = "[STEP] Detecting hardware...";
-/// The failure label of `detect` and `report`.
-inline constexpr std::string_view kDetectionFailedLabel = "Error detecting hardware:";
 
 /// Prints `step`, detects the host the settings name and returns its record; when
 /// detection fails, prints `failure_label` and the error on standard error and returns nothing.
 std::optional<HardwareInfo> detect_after_step(const Settings& settings, console::Output& out, std::string_view step,
-                                              std::string_view failure_label = kDetectionFailedLabel);
+                                              std::string_view failure_label = console::kDetectionFailedLabel);
 
 }  // namespace corvalite

@@ -4,6 +4,7 @@
 
 #include "common/overloaded.hpp"
 #include "console/lines.hpp"
+#include "main/benchmark_command.hpp"
 #include "main/check_command.hpp"
 #include "main/detect_command.hpp"
 #include "main/models_command.hpp"
@@ -26,14 +27,20 @@ int command_not_available(console::Output& out, const char* command) {
 }  // namespace
 
 int dispatch(const cli::Cli& cli, const Settings& settings, console::Output& out) {
-    if (!cli.command) return not_available(out, "The canonical benchmark");
+    if (!cli.command) run_benchmark_command(bare_program_request(cli), settings, out);
     return std::visit(Overloaded{
-                          [&](const cli::Run&) { return command_not_available(out, "run"); },
+                          [&](const cli::Run& r) -> int {
+                              run_benchmark_command(benchmark_request(r), settings, out);
+                          },
                           [&](const cli::Detect& d) { return run_detect_command(d, settings, out); },
                           [&](const cli::Check& c) { return run_check_command(c, settings, out); },
                           [&](const cli::Fit&) { return command_not_available(out, "fit"); },
-                          [&](const cli::Benchmark&) { return command_not_available(out, "benchmark"); },
-                          [&](const cli::ContextSweep&) { return command_not_available(out, "context-sweep"); },
+                          [&](const cli::Benchmark& b) -> int {
+                              run_benchmark_command(benchmark_request(b), settings, out);
+                          },
+                          [&](const cli::ContextSweep& c) -> int {
+                              run_benchmark_command(benchmark_request(c), settings, out);
+                          },
                           [&](const cli::Report& r) { return run_report_command(r, settings, out); },
                           [&](const cli::Submit&) { return command_not_available(out, "submit"); },
                           [&](const cli::Models& m) { return run_models_command(m, out); },

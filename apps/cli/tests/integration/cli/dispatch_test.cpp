@@ -17,11 +17,6 @@ TEST(Dispatch, CommandsNotYetBuiltEndWithOneLineAndCodeOne) {
         std::string line;
     };
     const Case cases[] = {
-        {{}, "The canonical benchmark is not available in this build yet."},
-        {{"--anonymous"}, "The canonical benchmark is not available in this build yet."},
-        {{"run", "--fast"}, "The run command is not available in this build yet."},
-        {{"benchmark"}, "The benchmark command is not available in this build yet."},
-        {{"context-sweep"}, "The context-sweep command is not available in this build yet."},
         {{"fit", "--json"}, "The fit command is not available in this build yet."},
         {{"submit"}, "The submit command is not available in this build yet."},
     };

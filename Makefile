@@ -1,12 +1,13 @@
-# Entry points. Both targets install what they need (scripts/setup.sh) first.
+# Entry points. Each target installs what it needs (scripts/setup.sh) first.
 #   make run [ARGS="detect --format json"]   build and run corvalite
 #   make test                                build and run the unit and integration tests
 #   make bench                               run the benchmark scripts in bench/
+#   make demo                                the canonical run against a loopback results service
 
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup configure build run test bench clean
+.PHONY: all setup configure build run test bench demo clean
 
 all: build
 
@@ -28,6 +29,9 @@ test: build
 
 bench: build
 	@for script in bench/*.sh; do echo "== $$script"; bash "$$script" || exit 1; done
+
+demo: configure
+	@BUILD_DIR=$(BUILD_DIR) scripts/demo.sh
 
 clean:
 	@rm -rf $(BUILD_DIR)

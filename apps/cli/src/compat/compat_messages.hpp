@@ -22,7 +22,6 @@ std::string vram_line(std::string_view branch, std::string_view vram_gb);
 std::string quant_line(std::string_view branch, std::string_view quantization);
 
 // `check`.
-inline constexpr std::string_view kDetectionFailedLabel = "Error:";
 inline constexpr std::string_view kDetectionComplete = "Detection complete";
 std::string checking_for(std::string_view query_label);
 inline constexpr std::string_view kAllQuery = "all";

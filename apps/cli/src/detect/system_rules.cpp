@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "common/utf8.hpp"
+#include "console/safe_text.hpp"
 #include "detect/number_text.hpp"
 #include "detect/text_match.hpp"
 
@@ -12,8 +13,6 @@ namespace corvalite {
 namespace {
 
 constexpr double kGiB = 1073741824.0;
-
-bool is_control(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp < 0xA0); }
 
 // Leading decimal digits of `s` from `pos`; advances `pos`.
 std::optional<unsigned long> read_number(std::string_view s, std::size_t& pos) {
@@ -48,16 +47,7 @@ std::string text_or(const std::optional<std::string>& raw, std::string_view fall
 
 }  // namespace
 
-std::string clean_text(std::string_view raw) {
-    const std::string valid = utf8_lossy(raw);
-    std::string out;
-    out.reserve(valid.size());
-    for (std::size_t pos = 0; pos < valid.size();) {
-        const char32_t cp = next_code_point(valid, pos);
-        append_utf8(out, is_control(cp) ? U'\uFFFD' : cp);
-    }
-    return out;
-}
+std::string clean_text(std::string_view raw) { return console::console_safe_text(raw); }
 
 std::string clean_trimmed(std::string_view raw) {
     return clean_text(trim_unicode_white_space(utf8_lossy(raw)));

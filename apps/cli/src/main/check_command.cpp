@@ -29,7 +29,7 @@ std::string render_check_report(const HardwareInfo& hardware, const cli::Check& 
 }
 
 int run_check_command(const cli::Check& options, const Settings& settings, console::Output& out) {
-    const auto hardware = detect_after_step(settings, out, kDetectingHardwareStep, compat_text::kDetectionFailedLabel);
+    const auto hardware = detect_after_step(settings, out, kDetectingHardwareStep, kErrorLabel);
     if (!hardware) return 1;
     out.out(render_check_report(*hardware, options, out.color()));
     return 0;

@@ -9,6 +9,7 @@
 #include "main/detect_command.hpp"
 #include "main/models_command.hpp"
 #include "main/report_command.hpp"
+#include "main/submit_command.hpp"
 #include "main/verify_release_command.hpp"
 
 namespace corvalite {
@@ -42,7 +43,7 @@ int dispatch(const cli::Cli& cli, const Settings& settings, console::Output& out
                               run_benchmark_command(benchmark_request(c), settings, out);
                           },
                           [&](const cli::Report& r) { return run_report_command(r, settings, out); },
-                          [&](const cli::Submit&) { return command_not_available(out, "submit"); },
+                          [&](const cli::Submit& s) { return run_submit_command(s, settings, out); },
                           [&](const cli::Models& m) { return run_models_command(m, out); },
                           [&](const cli::VerifyRelease& v) { return run_verify_release_command(v, out); },
                       },

@@ -14,6 +14,8 @@ namespace corvalite {
 
 /// The step line of the commands that detect before anything else.
 inline constexpr std::string_view kDetectingHardwareStep = "[STEP] Detecting hardware...";
+/// The failure label of the commands that go on to judge or submit the record.
+inline constexpr std::string_view kErrorLabel = "Error:";
 
 /// Prints `step`, detects the host the settings name and returns its record; when
 /// detection fails, prints `failure_label` and the error on standard error and returns nothing.

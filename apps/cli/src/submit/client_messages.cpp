@@ -57,7 +57,7 @@ std::string start_session_failed(std::string_view reason) { return fmt::format("
 
 std::string submit_not_sent(SubmitFlavour flavour, std::string_view client_text) {
     return verified(flavour) ? fmt::format("Failed to connect to verified submit API: {}", client_text)
-                             : fmt::format("Failed to connect to API: {}", client_text);
+                             : fmt::format("{}: {}", kFailedToConnectLabel, client_text);
 }
 
 std::string submit_status(SubmitFlavour flavour, long status, std::string_view body_text) {
@@ -73,7 +73,7 @@ std::string submit_not_parsed(SubmitFlavour flavour, std::string_view client_tex
 
 std::string submission_failed(SubmitFlavour flavour, std::string_view reason) {
     return verified(flavour) ? fmt::format("Verified submission failed: {}", reason)
-                             : fmt::format("Submission failed: {}", reason);
+                             : fmt::format("{}: {}", kSubmissionFailedLabel, reason);
 }
 
 std::string_view unknown_submission_error(SubmitFlavour flavour) {
@@ -86,6 +86,14 @@ std::string_view missing_submission_id(SubmitFlavour flavour) {
 
 std::string unsafe_link(std::string_view key, std::string_view refusal) {
     return fmt::format("Unsafe {} returned by API: {}", key, refusal);
+}
+
+std::string candidate_check_failed(std::string_view candidate, std::string_view reason) {
+    return fmt::format("{} failed: {}", candidate, reason);
+}
+
+std::string candidate_unhealthy(std::string_view candidate) {
+    return fmt::format("{} returned unhealthy status", candidate);
 }
 
 }  // namespace corvalite::submit::client_messages

@@ -44,6 +44,11 @@ inline constexpr std::string_view kModelSha256Label = "model_sha256";
 
 // Submission answers.
 
+/// The label of a plain submission that was not sent, and of the submit command's
+/// "no healthy endpoint" line.
+inline constexpr std::string_view kFailedToConnectLabel = "Failed to connect to API";
+/// The label of a failed plain submission.
+inline constexpr std::string_view kSubmissionFailedLabel = "Submission failed";
 std::string submit_not_sent(SubmitFlavour flavour, std::string_view client_text);
 std::string submit_status(SubmitFlavour flavour, long status, std::string_view body_text);
 std::string submit_not_parsed(SubmitFlavour flavour, std::string_view client_text);
@@ -53,6 +58,13 @@ std::string_view unknown_submission_error(SubmitFlavour flavour);
 std::string_view missing_submission_id(SubmitFlavour flavour);
 /// `key` is "view_url" or "share_url"; `refusal` the network policy's message.
 std::string unsafe_link(std::string_view key, std::string_view refusal);
+
+// The submit command's endpoint choice.
+
+/// The health check of a candidate base address failed with `reason`.
+std::string candidate_check_failed(std::string_view candidate, std::string_view reason);
+/// The candidate base address answered but is not healthy.
+std::string candidate_unhealthy(std::string_view candidate);
 
 // Fillers shared by several requests.
 

@@ -42,11 +42,16 @@ nlohmann::json system_block(const HardwareInfo& hardware) {
     return block;
 }
 
-nlohmann::json metadata_block(bool is_public, const std::optional<std::string>& country_code) {
+nlohmann::json metadata_block(bool is_public) {
     nlohmann::json block = nlohmann::json::object();
     block["client_version"] = kClientVersion;
-    block["country_code"] = json_optional(country_code);
     block["is_public"] = is_public;
+    return block;
+}
+
+nlohmann::json metadata_block(bool is_public, const std::optional<std::string>& country_code) {
+    nlohmann::json block = metadata_block(is_public);
+    block["country_code"] = json_optional(country_code);
     return block;
 }
 

@@ -25,6 +25,9 @@ nlohmann::json hardware_block(const HardwareInfo& hardware, const MemoryProfile&
 /// driver_version (of the first GPU), os_name, os_version.
 nlohmann::json system_block(const HardwareInfo& hardware);
 
+/// client_version and is_public: the metadata of a document that names no country.
+nlohmann::json metadata_block(bool is_public);
+
 /// client_version, country_code (null when none was found), is_public.
 nlohmann::json metadata_block(bool is_public, const std::optional<std::string>& country_code);
 

@@ -54,19 +54,17 @@ std::optional<double> percentile_value(const json* value, SubmitFlavour flavour)
     return std::nullopt;
 }
 
-/// A returned results-page link: none when missing, not a text or blank; the checked
-/// and normalised address; or the error that refuses the whole answer.
-Result<std::optional<std::string>> link_value(const json& object, const char* key,
-                                              const NetworkAllowlists& allowlists) {
-    const auto text = text_value(object, key);
+}  // namespace
+
+Result<std::optional<std::string>> read_result_link(const json& answer, const char* key,
+                                                    const NetworkAllowlists& allowlists) {
+    const auto text = text_value(answer, key);
     const std::string_view trimmed = text ? trim_unicode_white_space(*text) : std::string_view();
     if (trimmed.empty()) return std::optional<std::string>();
     auto checked = validate_results_url(trimmed, allowlists);
     if (!checked) return Error(msg::unsafe_link(key, checked.error().message()));
     return std::optional<std::string>(std::move(checked).value());
 }
-
-}  // namespace
 
 std::optional<RankPosition> read_rank(const json* value) {
     if (!value || !value->is_object()) return std::nullopt;
@@ -101,10 +99,10 @@ Result<SubmitResponse> parse_submit_response(const HttpOutcome& outcome, SubmitF
     r.rank_global = read_rank(member(a, "rank_global"));
     r.rank_class = read_rank(member(a, "rank_class"));
     r.rank_country = read_rank(member(a, "rank_country"));
-    auto view_url = link_value(a, "view_url", allowlists);
+    auto view_url = read_result_link(a, "view_url", allowlists);
     if (!view_url) return view_url.error();
     r.view_url = std::move(view_url).value();
-    auto share_url = link_value(a, "share_url", allowlists);
+    auto share_url = read_result_link(a, "share_url", allowlists);
     if (!share_url) return share_url.error();
     r.share_url = std::move(share_url).value();
     r.validation_status = text_value(a, "validation_status");

@@ -53,6 +53,12 @@ struct SubmitResponse {
 /// low 32 bits. None when either is missing or refused, or the value is no object.
 std::optional<RankPosition> read_rank(const nlohmann::json* value);
 
+/// A results-page link of an answer object (`key` is "view_url" or "share_url"): none when
+/// the member is missing, not a text or blank; else the trimmed text checked by the network
+/// policy and normalised, or "Unsafe <key> returned by API: <refusal>".
+Result<std::optional<std::string>> read_result_link(const nlohmann::json& answer, const char* key,
+                                                    const NetworkAllowlists& allowlists);
+
 /// Reads the outcome of a submission POST: not sent, a status outside 200 to 299, a body
 /// that is not JSON, `success` not the literal true, no text `submission_id`, or a
 /// `view_url`/`share_url` that the network policy refuses each give the flavour's

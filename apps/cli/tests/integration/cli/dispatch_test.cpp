@@ -18,7 +18,6 @@ TEST(Dispatch, CommandsNotYetBuiltEndWithOneLineAndCodeOne) {
     };
     const Case cases[] = {
         {{"fit", "--json"}, "The fit command is not available in this build yet."},
-        {{"submit"}, "The submit command is not available in this build yet."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);

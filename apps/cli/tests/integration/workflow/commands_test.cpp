@@ -40,7 +40,8 @@ TEST_F(WorkflowRun, ContextSweepRunsTheSweep) {
 
 TEST_F(WorkflowRun, StabilityProbeRunsTwoPassesWritesItsArtifactAndSubmitsNothing) {
     // The session names another digest: the probe's passes carry the mismatch.
-    start_service(json{{"routes", {{"POST /api/benchmark-sessions/start", {{"body", session_answer(std::string(64, 'c'))}}}}}});
+    const json session = session_answer(std::string(64, 'c'));
+    start_service(json{{"routes", {{"POST /api/benchmark-sessions/start", {{"body", session}}}}}});
     const ProcessResult r = run({"run", "--stability-probe", "1"});
     EXPECT_NE(r.out.find("[STEP] Step 3/4: Real Inference Execution\n"), std::string::npos);
     EXPECT_NE(r.out.find("  [OK] Verification session ready"), std::string::npos);

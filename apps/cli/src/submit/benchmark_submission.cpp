@@ -57,7 +57,7 @@ SubmissionOutcome submit_benchmark_result(const HardwareInfo& hardware, const be
                                           console::Output& out) {
     const ApiBaseChoice base = resolve_api_base(settings.primary_api_base, settings.backup_api_base, out);
     if (base.used_backup) {
-        print_status_line(out, blue_info_tag(), msg::api_fallback_in_use(settings.backup_api_base));
+        print_status_line(out, console::tag_info_blue(), msg::api_fallback_in_use(settings.backup_api_base));
     }
     ApiClient client = create_http_client(base.base_url, out);
     const auto health = check_api_health(client);
@@ -87,7 +87,7 @@ SubmissionOutcome submit_benchmark_result(const HardwareInfo& hardware, const be
         return {std::move(verified).value()};
     }
     print_failure(out, msg::verified_submit_failed(verified.error().message()));
-    print_status_line(out, blue_info_tag(), msg::kSavingAsRealRun);
+    print_status_line(out, console::tag_info_blue(), msg::kSavingAsRealRun);
     auto fallback = submit_benchmark(client, hardware, run, real_run, settings.allowlists, out);
     if (fallback) return {std::move(fallback).value()};
     print_failure(out, msg::fallback_submit_failed(fallback.error().message()));

@@ -2,16 +2,16 @@
 
 #include <string>
 
-namespace corvalite::submit {
+#include "console/tags.hpp"
 
-console::Styled blue_info_tag() { return console::styled("[INFO]").blue(); }
+namespace corvalite::submit {
 
 void print_status_line(console::Output& out, const console::Styled& tag, std::string_view text) {
     out.outf("  {} {}\n", tag, text);
 }
 
 void print_sending_line(console::Output& out, std::string_view text) {
-    out.outf("{} {}\n", blue_info_tag(), console::styled(std::string(text)).dimmed());
+    out.outf("{} {}\n", console::tag_info_blue(), console::styled(std::string(text)).dimmed());
     // The request may take up to its time-out; the line should be on screen meanwhile.
     (void)out.flush();
 }

@@ -8,9 +8,6 @@
 
 namespace corvalite::submit {
 
-/// "[INFO]" in blue, the tag of the submission's information lines.
-console::Styled blue_info_tag();
-
 /// An indented status line: two blanks, the tag, a blank, the text and a line break.
 void print_status_line(console::Output& out, const console::Styled& tag, std::string_view text);
 

@@ -13,6 +13,9 @@ using nlohmann::json;
 const std::string kFastModeLine = "  [INFO] Strict mode: disabled (--fast single-pass mode)\n";
 const std::string kStrictModeLine =
     "  [INFO] Strict mode: enabled (default; 3 canonical passes, representative pass selected)\n";
+// The heading of step 3 and the build's capability, which every run on this build prints.
+const std::string kStepThreeOpening = "\n[STEP] Step 3/4: Real Inference Execution\n" + std::string(37, '-') +
+                                      "\n  [INFO] Runtime capability: Vulkan GPU\n";
 
 // What a fast single pass on the CPU-only host prints from step 4 on, when the results
 // service is down.
@@ -88,11 +91,8 @@ TEST_F(WorkflowRun, FastRunWithTheResultsServiceDown) {
     const std::string head = run_prefix_until_step_three(kFastModeLine, "~3 min 48 sec") +
                              "  [WARN] Verification session unavailable. Benchmark will continue, but verified "
                              "submit is disabled.\n"
-                             "  [INFO] Verification detail: API health check returned unavailable\n"
-                             "\n[STEP] Step 3/4: Real Inference Execution\n" +
-                             std::string(37, '-') +
-                             "\n"
-                             "  [INFO] Runtime capability: Vulkan GPU\n"
+                             "  [INFO] Verification detail: API health check returned unavailable\n" +
+                             kStepThreeOpening +
                              "  [INFO] Accelerated runtime unavailable. Running compatibility mode (no leaderboard).\n"
                              "[INFO] Downloading model: TinyLlama 1.1B (Q4_K_M)\n";
     ASSERT_EQ(r.out.substr(0, head.size()), head);
@@ -141,11 +141,8 @@ TEST_F(WorkflowRun, StrictRunWithoutAcceleratorSwitchesToOneCompatibilityPass) {
 
     // The estimate counts three passes; the runtime then switches to one.
     const std::string head = run_prefix_until_step_three(kStrictModeLine, "~11 min 24 sec") +
-                             "  [OK] Verification session ready (expires: 2030-01-01T00:00:00Z)\n"
-                             "\n[STEP] Step 3/4: Real Inference Execution\n" +
-                             std::string(37, '-') +
-                             "\n"
-                             "  [INFO] Runtime capability: Vulkan GPU\n"
+                             "  [OK] Verification session ready (expires: 2030-01-01T00:00:00Z)\n" +
+                             kStepThreeOpening +
                              "  [WARN] Accelerated runtime unavailable. Switching to compatibility single-pass mode "
                              "(--fast equivalent).\n";
     ASSERT_EQ(r.out.substr(0, head.size()), head);

@@ -11,17 +11,28 @@ namespace {
 using nlohmann::json;
 
 TEST_F(WorkflowRun, BenchmarkIsAlwaysAnonymous) {
-    // No session is scripted, so the result goes out as a real run.
+    // A session without a model digest is dropped: the built-in model is run and the
+    // result goes out as a real run.
+    json session = session_answer(tiny_model_sha256());
+    session.erase("model_sha256");
+    session["model_filename"] = "not-this-one.gguf";
     start_service(json{{"routes",
-                        {{"POST /api/benchmarks/submit",
+                        {{"POST /api/benchmark-sessions/start", {{"body", session}}},
+                         {"POST /api/benchmarks/submit",
                           {{"body", {{"success", true}, {"submission_id", "sub-4"}, {"benchmark_type", "quick"}}}}}}}});
     const ProcessResult r = run({"benchmark", "--fast", "--yes"});
     EXPECT_EQ(r.exit_code, 2) << r.out << r.err;
     const auto sent = service_->requests_to("POST", "/api/benchmarks/submit");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(json::parse(sent[0]["body"].get<std::string>())["metadata"]["is_public"], false);
-    EXPECT_NE(r.out.find("  [INFO] Stored as Real Run (No Leaderboard): verification session unavailable; "
-                         "canonical verified submit disabled.\n"),
+    EXPECT_NE(r.out.find("  [WARN] Verification session is missing the canonical model SHA256. Verified submit is "
+                         "disabled for this run.\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(downloads(), 1u);
+    EXPECT_TRUE(service_->requests_to("POST", "/api/benchmarks/submit-verified").empty());
+    EXPECT_NE(r.out.find("  [INFO] Stored as Real Run (No Leaderboard): verification session missing canonical model "
+                         "SHA256.\n"),
               std::string::npos)
         << r.out;
 }

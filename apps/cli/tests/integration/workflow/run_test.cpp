@@ -119,9 +119,15 @@ TEST_F(WorkflowRun, FastRunWithTheResultsServiceDown) {
 }
 
 TEST_F(WorkflowRun, StrictRunWithoutAcceleratorSwitchesToOneCompatibilityPass) {
+    // The session names its own model artifact, which the run then downloads.
     const std::string digest = tiny_model_sha256();
+    json session = session_answer(digest);
+    session["model_id"] = "Corvalite/Canonical-GGUF";
+    session["model_filename"] = "canonical-session.Q4_K_M.gguf";
+    session["model_revision"] = "v1";
+    std::filesystem::copy_file(served_ / kCanonicalFile, served_ / "canonical-session.Q4_K_M.gguf");
     start_service(json{{"routes",
-                        {{"POST /api/benchmark-sessions/start", {{"body", session_answer(digest)}}},
+                        {{"POST /api/benchmark-sessions/start", {{"body", session}}},
                          {"POST /api/benchmarks/submit-verified",
                           {{"body",
                             {{"success", true},
@@ -150,7 +156,10 @@ TEST_F(WorkflowRun, StrictRunWithoutAcceleratorSwitchesToOneCompatibilityPass) {
     EXPECT_NE(r.out.find("  Strict Mode: disabled (--fast)\n"), std::string::npos);
     EXPECT_NE(r.out.find("  Local Leaderboard Readiness: NO\n"), std::string::npos);
     EXPECT_NE(r.out.find("  strict_mode=false | passes=1 | selected_pass=1\n"), std::string::npos);
-    EXPECT_EQ(downloads(), 1u);
+    EXPECT_EQ(downloads(), 0u);
+    EXPECT_EQ(service_->requests_to("GET", "/Corvalite/Canonical-GGUF/resolve/v1/canonical-session.Q4_K_M.gguf").size(),
+              1u);
+    EXPECT_TRUE(std::filesystem::exists(cache_dir() / "canonical-session.Q4_K_M.gguf"));
 
     // The verified document the service received.
     const auto sent = service_->requests_to("POST", "/api/benchmarks/submit-verified");
@@ -165,7 +174,9 @@ TEST_F(WorkflowRun, StrictRunWithoutAcceleratorSwitchesToOneCompatibilityPass) {
     EXPECT_EQ(doc["benchmark"]["strict_mode"], false);
     EXPECT_EQ(doc["benchmark"]["execution_profile"], "real_compat_cpu");
     EXPECT_EQ(doc["benchmark"]["benchmark_type"], "verified_cpu_compat");
-    EXPECT_EQ(doc["benchmark"]["model_filename"], kCanonicalFile);
+    EXPECT_EQ(doc["benchmark"]["model_id"], "Corvalite/Canonical-GGUF");
+    EXPECT_EQ(doc["benchmark"]["model_filename"], "canonical-session.Q4_K_M.gguf");
+    EXPECT_EQ(doc["benchmark"]["model_revision"], "v1");
     EXPECT_EQ(doc["benchmark"]["run_quality_status"], "stable");
     EXPECT_EQ(doc["benchmark"]["pass_timings"].size(), 1u);
     EXPECT_EQ(doc["metadata"]["is_public"], true);

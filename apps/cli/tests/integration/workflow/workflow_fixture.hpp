@@ -100,11 +100,12 @@ protected:
         service_ = std::make_unique<FakeResultsService>(scenario, Scheme::http, "/api", switches);
     }
 
-    /// Runs corvalite against the service on the CPU-only fixture host.
-    ProcessResult run(const std::vector<std::string>& args, const std::string& stdin_text = {}) {
+    /// Runs corvalite against the service, on the CPU-only fixture host unless another is named.
+    ProcessResult run(const std::vector<std::string>& args, const std::string& stdin_text = {},
+                      const std::filesystem::path& host = fixture("hosts/no-gpu")) {
         const char* path = std::getenv("PATH");
         return run_corvalite(args,
-                             {{"CORVALITE_HOST_ROOT", fixture("hosts/no-gpu").string()},
+                             {{"CORVALITE_HOST_ROOT", host.string()},
                               {"LANG", "en_US.UTF-8"},
                               {"CORVALITE_API_BASE_URL", service_->api_url()},
                               {"CORVALITE_BACKUP_API_BASE_URL", service_->api_url()},

@@ -5,6 +5,7 @@
 #include "common/json_text.hpp"
 #include "common/overloaded.hpp"
 #include "compat/fit_messages.hpp"
+#include "console/safe_text.hpp"
 #include "console/style.hpp"
 #include "console/tags.hpp"
 
@@ -15,9 +16,13 @@ using console::Painter;
 using console::Styled;
 using console::styled;
 
+using console::console_safe_text;
+
 Styled text_of(std::string_view text) { return styled(std::string(text)); }
 
-// Each line's tag is coloured on its own; the rest of the line stays plain.
+// Each line's tag is coloured on its own; the rest of the line stays plain. Texts that
+// came from the results service (catalogue names, the answer, an error body) are made
+// safe to print; JSON escapes them by itself.
 
 void add_models(std::string& out, const std::vector<ModelFit>& listed, const Painter& paint) {
     if (listed.empty()) {
@@ -27,9 +32,10 @@ void add_models(std::string& out, const std::vector<ModelFit>& listed, const Pai
     out += fmt::format("{}\n", paint(text_of(fit_text::kTopModels).bold()));
     for (std::size_t i = 0; i < listed.size(); ++i) {
         const ModelFit& fit = listed[i];
-        out += fmt::format(fit_text::kModelLine, i + 1, fit.display_name, fit.capability, fit.status,
-                           fit.estimated_decode_tok_s);
-        out += fmt::format(fit_text::kModelDetailLine, fit.quant, fit.min_vram_gb, fit.min_ram_gb, fit.confidence);
+        out += fmt::format(fit_text::kModelLine, i + 1, console_safe_text(fit.display_name),
+                           console_safe_text(fit.capability), fit.status, fit.estimated_decode_tok_s);
+        out += fmt::format(fit_text::kModelDetailLine, console_safe_text(fit.quant), fit.min_vram_gb, fit.min_ram_gb,
+                           fit.confidence);
     }
 }
 
@@ -37,11 +43,14 @@ void add_submission(std::string& out, const FitSubmission& submission, const Pai
     std::visit(Overloaded{
                    [](const FitNotSubmitted&) {},
                    [&](const FitSubmitted& s) {
-                       out += fmt::format(fit_text::kSubmittedLine, paint(console::tag_ok()), s.submission_id);
-                       out += fmt::format(fit_text::kTaggedLine, paint(text_of(fit_text::kViewTag).blue()), s.view_url);
+                       out += fmt::format(fit_text::kSubmittedLine, paint(console::tag_ok()),
+                                          console_safe_text(s.submission_id));
+                       out += fmt::format(fit_text::kTaggedLine, paint(text_of(fit_text::kViewTag).blue()),
+                                          console_safe_text(s.view_url));
                    },
                    [&](const FitSubmitFailed& f) {
-                       out += fmt::format(fit_text::kSubmitFailedLine, paint(console::tag_warn()), f.message);
+                       out += fmt::format(fit_text::kSubmitFailedLine, paint(console::tag_warn()),
+                                          console_safe_text(f.message));
                    },
                },
                submission);
@@ -60,8 +69,8 @@ std::string render_fit_text(const HardwareInfo& hardware, const FitResult& resul
     const Painter paint{color};
     const QuickFitSummary& summary = result.summary;
     std::string out = fmt::format(fit_text::kCatalogLine, paint(text_of(fit_text::kInfoTag).dimmed()),
-                                  summary.capability, result.top_requested, summary.catalog_version,
-                                  result.catalog_source);
+                                  summary.capability, result.top_requested,
+                                  console_safe_text(summary.catalog_version), result.catalog_source);
     if (hardware.gpus.empty()) {
         out += fmt::format(fit_text::kNoGpuLine, paint(console::tag_warn()));
     } else {

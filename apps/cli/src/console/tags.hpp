@@ -7,7 +7,7 @@ namespace corvalite::console {
 
 /// "[INFO]" in cyan.
 inline Styled tag_info() { return styled("[INFO]").cyan(); }
-/// "[INFO]" in blue, for the lines about the results service and retries.
+/// "[INFO]" in blue, as the results-service and pass-loop lines write it.
 inline Styled tag_info_blue() { return styled("[INFO]").blue(); }
 /// "[INFO]" dimmed, for background facts.
 inline Styled tag_info_dimmed() { return styled("[INFO]").dimmed(); }

@@ -1,31 +1,16 @@
 #include "main/dispatch.hpp"
 
-#include <string>
-
 #include "common/overloaded.hpp"
-#include "console/lines.hpp"
 #include "main/benchmark_command.hpp"
 #include "main/check_command.hpp"
 #include "main/detect_command.hpp"
+#include "main/fit_command.hpp"
 #include "main/models_command.hpp"
 #include "main/report_command.hpp"
 #include "main/submit_command.hpp"
 #include "main/verify_release_command.hpp"
 
 namespace corvalite {
-namespace {
-
-// Commands whose workflows this build does not have yet end with one clear line.
-int not_available(console::Output& out, const std::string& what) {
-    console::print_command_failure(out, what + " is not available in this build yet.");
-    return 1;
-}
-
-int command_not_available(console::Output& out, const char* command) {
-    return not_available(out, std::string("The ") + command + " command");
-}
-
-}  // namespace
 
 int dispatch(const cli::Cli& cli, const Settings& settings, console::Output& out) {
     if (!cli.command) run_benchmark_command(bare_program_request(cli), settings, out);
@@ -35,7 +20,7 @@ int dispatch(const cli::Cli& cli, const Settings& settings, console::Output& out
                           },
                           [&](const cli::Detect& d) { return run_detect_command(d, settings, out); },
                           [&](const cli::Check& c) { return run_check_command(c, settings, out); },
-                          [&](const cli::Fit&) { return command_not_available(out, "fit"); },
+                          [&](const cli::Fit& f) { return run_fit_command(f, settings, out); },
                           [&](const cli::Benchmark& b) -> int {
                               run_benchmark_command(benchmark_request(b), settings, out);
                           },

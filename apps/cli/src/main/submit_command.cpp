@@ -24,8 +24,6 @@ constexpr int kExitUnsafeApiUrl = 3;
 
 console::Styled plain(std::string_view s) { return styled(std::string(s)); }
 
-/// "[INFO]" as this command writes it: blue.
-console::Styled info_tag() { return console::tag_info().blue(); }
 
 /// An empty line, then "[ERR] <label>: <message>" on standard error with the label bold red.
 void print_failure(console::Output& out, std::string_view label, std::string_view message) {
@@ -79,10 +77,10 @@ int run_submit_command(const cli::Submit& options, const Settings& settings, con
         return kExitFailure;
     }
     submit::ApiClient& client = endpoint->client;
-    if (endpoint->index > 0) out.outf("  {} {}\n", info_tag(), text::using_fallback(client.base_url));
+    if (endpoint->index > 0) out.outf("  {} {}\n", console::tag_info_blue(), text::using_fallback(client.base_url));
     out.outf("{}\n", styled(text::submitting_to(client.base_url)).dimmed());
     out.outf("{} {}\n", console::tag_ok(), plain(text::kConnected).green());
-    out.outf("{} {}\n", info_tag(), plain(text::kSubmittingHardwareOnly).dimmed());
+    out.outf("{} {}\n", console::tag_info_blue(), plain(text::kSubmittingHardwareOnly).dimmed());
 
     const auto links = submit::submit_hardware_only(client, *hardware, !options.anonymous, settings.allowlists);
     if (!links) {

@@ -55,6 +55,13 @@ nlohmann::json metadata_block(bool is_public, const std::optional<std::string>& 
     return block;
 }
 
+nlohmann::json submitted_document(const HardwareInfo& hardware, nlohmann::json benchmark, nlohmann::json metadata) {
+    return {{"benchmark", std::move(benchmark)},
+            {"hardware", hardware_block(hardware, classify_memory_architecture(hardware))},
+            {"metadata", std::move(metadata)},
+            {"system", system_block(hardware)}};
+}
+
 void add_synthetic_gpu_figures(nlohmann::json& benchmark, const std::vector<GpuInfo>& gpus) {
     const GpuSyntheticMetrics metrics = gpu_synthetic_metrics(gpus);
     benchmark["synthetic_compute_gflops"] = json_optional(metrics.compute_gflops, json_number);

@@ -31,6 +31,10 @@ nlohmann::json metadata_block(bool is_public);
 /// client_version, country_code (null when none was found), is_public.
 nlohmann::json metadata_block(bool is_public, const std::optional<std::string>& country_code);
 
+/// A submitted document around its `benchmark` and `metadata` objects: {benchmark,
+/// hardware, metadata, system}, the machine described by the blocks above.
+nlohmann::json submitted_document(const HardwareInfo& hardware, nlohmann::json benchmark, nlohmann::json metadata);
+
 /// Adds synthetic_compute_gflops and synthetic_memory_bw_gbps of the first GPU to a
 /// document's `benchmark` object (null when the tables know no figure).
 void add_synthetic_gpu_figures(nlohmann::json& benchmark, const std::vector<GpuInfo>& gpus);

@@ -1,7 +1,6 @@
 #include "submit/real_run_payload.hpp"
 
 #include "common/json_text.hpp"
-#include "submit/memory_profile.hpp"
 #include "submit/payload_blocks.hpp"
 #include "submit/payload_values.hpp"
 
@@ -22,12 +21,7 @@ nlohmann::json build_real_run_payload(const HardwareInfo& hardware, const benchm
     b["real_prompt_tok_s"] = json_number(run.real_prompt_tok_s);
     b["real_gen_tok_s"] = json_number(run.real_gen_tok_s);
     b["real_vram_used_mb"] = low_bits_signed32_or_null(run.real_vram_used_mb);
-
-    const MemoryProfile memory = classify_memory_architecture(hardware);
-    return {{"benchmark", std::move(b)},
-            {"hardware", hardware_block(hardware, memory)},
-            {"metadata", metadata_block(is_public, country_code)},
-            {"system", system_block(hardware)}};
+    return submitted_document(hardware, std::move(b), metadata_block(is_public, country_code));
 }
 
 }  // namespace corvalite::submit

@@ -3,7 +3,6 @@
 #include "benchmark/execution_profile.hpp"
 #include "common/json_text.hpp"
 #include "submit/capability_matrix.hpp"
-#include "submit/memory_profile.hpp"
 #include "submit/payload_blocks.hpp"
 #include "submit/payload_messages.hpp"
 #include "submit/payload_values.hpp"
@@ -122,13 +121,10 @@ Result<nlohmann::json> build_verified_payload(const BenchmarkSession& session, c
             return Error(messages::failed_to_serialize_context_sweep(e.what()));
         }
     }
-    const MemoryProfile memory = classify_memory_architecture(hardware);
-    return nlohmann::json{{"benchmark", std::move(benchmark)},
-                          {"hardware", hardware_block(hardware, memory)},
-                          {"metadata", metadata_block(is_public, country_code)},
-                          {"session", {{"challenge_token", session.challenge_token},
-                                       {"session_id", session.session_id}}},
-                          {"system", system_block(hardware)}};
+    nlohmann::json document =
+        submitted_document(hardware, std::move(benchmark), metadata_block(is_public, country_code));
+    document["session"] = {{"challenge_token", session.challenge_token}, {"session_id", session.session_id}};
+    return document;
 }
 
 }  // namespace corvalite::submit

@@ -109,6 +109,28 @@ TEST(RenderFitText, SubmissionLinesAndNoCandidates) {
     EXPECT_NE(no_view.find("  [OK] Estimated fit submitted: id\n  [VIEW] \n\n"), std::string::npos) << no_view;
 }
 
+TEST(RenderFitText, TextsFromTheServiceCannotDriveTheTerminal) {
+    const std::string r = "\xEF\xBF\xBD";  // U+FFFD
+    SourcedCatalog remote{{"v9\x1b]0;t\x07", "", {{"coding", {{"m", "Evil\x1b[2J Model", "Q4\nK", 1.0, 1.0, 10.0}}}}},
+                          "remote"};
+    const FitResult result = estimate_fit(rtx_4090(), remote, "coding", 1);
+    const FitSubmitFailed error_body{"API error (500 Internal Server Error): a\x1b[31m\nb"};
+    const std::string failed = render_fit_text(rtx_4090(), result, error_body, false);
+    EXPECT_NE(failed.find("Catalog: v9" + r + "]0;t" + r + " (remote)\n"), std::string::npos) << failed;
+    EXPECT_NE(failed.find("  1. Evil" + r + "[2J Model [coding] | Likely | "), std::string::npos) << failed;
+    EXPECT_NE(failed.find("     quant=Q4" + r + "K | "), std::string::npos) << failed;
+    EXPECT_NE(failed.find("estimated fit: API error (500 Internal Server Error): a" + r + "[31m" + r + "b\n"),
+              std::string::npos)
+        << failed;
+    const std::string submitted =
+        render_fit_text(rtx_4090(), result, FitSubmitted{"id\r", "https://v/\x9b", ""}, false);
+    EXPECT_NE(submitted.find("submitted: id" + r + "\n  [VIEW] https://v/" + r + "\n"), std::string::npos) << submitted;
+    EXPECT_EQ(submitted.find('\x1b'), std::string::npos);
+
+    // The JSON document keeps the texts as they are; its writer escapes control characters.
+    EXPECT_EQ(fit_output_json(result, FitNotSubmitted{})["top_models"][0]["display_name"], "Evil\x1b[2J Model");
+}
+
 TEST(FitOutputJson, SortedKeysAndNullsForWhatIsMissing) {
     FitResult result;
     result.summary.capability = "all";

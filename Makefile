@@ -1,10 +1,11 @@
-# Entry points. Both targets install what they need (scripts/setup.sh) first.
+# Entry points. Each target installs what it needs (scripts/setup.sh) first.
 #   make run [ARGS="detect --format json"]   build and run corvalite
 #   make test                                build and run the unit and integration tests
 #   make test-asan                           the same tests built with the address and
 #                                            undefined-behaviour sanitizers (in build-asan)
 #   make fuzz [FUZZ_SECONDS=60]              build the fuzz targets with clang and run each
 #   make bench                               run the benchmark scripts in bench/
+#   make demo                                the canonical run against a loopback results service
 
 BUILD_DIR ?= build
 ASAN_BUILD_DIR ?= build-asan
@@ -14,7 +15,7 @@ JOBS ?= $(shell nproc)
 # Test labels run under the sanitizers.
 ASAN_LABELS ?= unit|integration
 
-.PHONY: all setup configure build run test test-asan fuzz bench clean
+.PHONY: all setup configure build run test test-asan fuzz bench demo clean
 
 all: build
 
@@ -54,6 +55,9 @@ fuzz:
 
 bench: build
 	@for script in bench/*.sh; do echo "== $$script"; bash "$$script" || exit 1; done
+
+demo: configure
+	@BUILD_DIR=$(BUILD_DIR) scripts/demo.sh
 
 clean:
 	@rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR) $(FUZZ_BUILD_DIR)

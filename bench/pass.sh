@@ -14,6 +14,7 @@ set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/bench/lib/sides.sh"
+source "$root/scripts/lib/test_model.sh"
 build="${BUILD_DIR:-build}"
 [[ "$build" = /* ]] || build="$root/$build"
 
@@ -24,18 +25,8 @@ if ! out=$(cmake --build "$build" --target make-test-model pass-runner 2>&1); th
   exit 1
 fi
 
-# The same model file as bench/timed_generation.sh: made once into the cache, named
-# after the generator's sources.
-cache="${CORVALITE_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/corvalite}/test-models"
-key=$(cat "$root"/tools/make-test-model/*.cpp "$root"/tools/make-test-model/*.hpp | sha256sum | cut -c1-12)
-model="$cache/tinyllama-shape-$key.gguf"
-mkdir -p "$cache"
-if [[ ! -f "$model" ]]; then
-  echo "making $model (once, about a minute)"
-  "$build/tools/make-test-model/make-test-model" --preset tinyllama-shape \
-    --vocab "$prefix/models/ggml-vocab-llama-spm.gguf" --out "$model.tmp" >/dev/null
-  mv "$model.tmp" "$model"
-fi
+model=$(tinyllama_shape_model "$root" "$build" "$prefix")
+cache=$(dirname "$model")
 
 # The pass finds the model in its cache under the canonical file name, so nothing is
 # downloaded and the figures are the pass's alone (its digest of the file included).

@@ -12,6 +12,7 @@ set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/bench/lib/sides.sh"
+source "$root/scripts/lib/test_model.sh"
 build="${BUILD_DIR:-build}"
 [[ "$build" = /* ]] || build="$root/$build"
 runs="${RUNS:-3}"
@@ -23,16 +24,7 @@ if ! out=$(cmake --build "$build" --target make-test-model timed-generation-benc
   exit 1
 fi
 
-# The model is made once into the cache (never into the repository); its name follows
-# the generator's sources, so a changed generator makes a new model.
-cache="${CORVALITE_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/corvalite}/test-models"
-key=$(cat "$root"/tools/make-test-model/*.cpp "$root"/tools/make-test-model/*.hpp | sha256sum | cut -c1-12)
-model="$cache/tinyllama-shape-$key.gguf"
-if [[ ! -f "$model" ]]; then
-  echo "making $model (once, about a minute)"
-  "$build/tools/make-test-model/make-test-model" --preset tinyllama-shape \
-    --vocab "$prefix/models/ggml-vocab-llama-spm.gguf" --out "$model" >/dev/null
-fi
+model=$(tinyllama_shape_model "$root" "$build" "$prefix")
 
 threads=$("$build/tools/timed-generation-bench/timed-generation-bench" --print-threads)
 echo "model:   $model ($(stat -c %s "$model") bytes)"

@@ -4,7 +4,8 @@
 // After a fast or strict run it prints the run result's main fields as one JSON line
 // starting with "RESULT ", for tests and bench/pass.sh; a stability probe ends with the
 // Enter pause and its exit code, as the program's workflow does. --print-threads prints
-// the CPU thread count of the pass's generations.
+// the CPU thread count of the pass's generations; --print-prompt-pack-hash the hash a
+// verified session is requested for (so that a scripted session can name it).
 
 #include <charconv>
 #include <cstdio>
@@ -19,6 +20,7 @@
 
 #include "benchmark/canonical_profile.hpp"
 #include "benchmark/inference/canonical_passes.hpp"
+#include "benchmark/inference/digests.hpp"
 #include "benchmark/run_records_json.hpp"
 #include "common/json_text.hpp"
 #include "console/output.hpp"
@@ -34,6 +36,7 @@ struct Options {
     corvalite::inference::PassSetup setup;
     corvalite::benchmark::PassLoopOptions loop;
     bool print_threads = false;
+    bool print_prompt_pack_hash = false;
 };
 
 bool parse_count(std::string_view text, std::uint64_t& out) {
@@ -52,6 +55,8 @@ bool parse(int argc, char** argv, Options& o) {
             o.setup.gpu_detected = true;
         } else if (a == "--print-threads") {
             o.print_threads = true;
+        } else if (a == "--print-prompt-pack-hash") {
+            o.print_prompt_pack_hash = true;
         } else if (i + 1 < argc) {
             const std::string v = argv[++i];
             std::uint64_t n = 0;
@@ -109,12 +114,18 @@ int main(int argc, char** argv) {
                      "usage: pass-runner [--strict] [--probe N] [--sweep] [--gpu-detected] [--model-id ID]\n"
                      "                   [--filename NAME] [--revision REV] [--download-size-mb N]\n"
                      "                   [--expected-sha256 HEX] [--cache-root DIR] [--artifact-base DIR]\n"
-                     "       pass-runner --print-threads\n");
+                     "       pass-runner --print-threads | --print-prompt-pack-hash\n");
         return 64;
     }
     if (o.print_threads) {
         // The CPU threads every generation of a pass uses (the library's default).
         std::printf("%d\n", llama_context_default_params().n_threads);
+        return 0;
+    }
+    if (o.print_prompt_pack_hash) {
+        const std::string hash = corvalite::inference::compute_prompt_pack_hash(
+            corvalite::benchmark::canonical_profile(), corvalite::benchmark::kDecodeTarget);
+        std::printf("%s\n", hash.c_str());
         return 0;
     }
     auto outcome = corvalite::inference::run_canonical_passes(o.profile, o.setup, o.loop, out);

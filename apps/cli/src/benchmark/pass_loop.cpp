@@ -6,8 +6,8 @@
 #include <fmt/format.h>
 
 #include "benchmark/canonical_profile.hpp"
-#include "benchmark/execution_profile.hpp"
 #include "benchmark/fixed_decimal.hpp"
+#include "benchmark/run_completion.hpp"
 #include "benchmark/run_flags.hpp"
 #include "benchmark/stability_probe_artifact.hpp"
 #include "common/join.hpp"
@@ -19,7 +19,6 @@ namespace corvalite::benchmark {
 namespace {
 
 using console::Output;
-using console::styled;
 using console::tag_info;
 using console::tag_ok;
 using console::tag_warn;
@@ -28,11 +27,6 @@ using console::tag_warn;
 constexpr std::uint64_t kProbeReserveCap = 64;
 
 std::string d2(double v) { return fixed_decimal(v, 2); }
-
-
-bool has_flag(const CanonicalRunResult& r, std::string_view flag) {
-    return std::find(r.run_flags.begin(), r.run_flags.end(), flag) != r.run_flags.end();
-}
 
 }  // namespace
 
@@ -98,8 +92,7 @@ CanonicalRunResult complete_strict_run(const std::vector<CanonicalRunResult>& pa
     r.run_quality_status = e.run_quality_status;
     r.run_quality_reason = e.run_quality_reason;
     r.session_total_seconds = session_total;
-    r.leaderboard_ready = r.execution_profile == kProfileVerifiedGpu && r.run_quality_status == kStatusStable &&
-                          !has_flag(r, flags::kModelSha256Mismatch);
+    r.leaderboard_ready = leaderboard_ready_for(r);
     r.pass_timings = timings;
     r.timing_semantics_version = std::string(kTimingSemanticsVersion);
     return r;

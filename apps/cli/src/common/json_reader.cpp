@@ -230,13 +230,8 @@ JsonStatus JsonCursor::parse_str(std::string& out) {
     out.clear();
     std::size_t start = index_;
     for (;;) {
-        while (index_ < text_.size()) {
-            const auto c = static_cast<unsigned char>(text_[index_]);
-            if (c == '"' || c == '\\' || c < 0x20) break;
-            ++index_;
-        }
-        if (index_ == text_.size()) return error(kEofWhileParsingString);
-        const auto c = static_cast<unsigned char>(text_[index_]);
+        unsigned char c = 0;
+        if (auto e = skip_to_string_special(c)) return e;
         out.append(text_.substr(start, index_ - start));
         ++index_;
         if (c == '"') return std::nullopt;
@@ -261,15 +256,21 @@ JsonStatus JsonCursor::ignore_escape() {
     }
 }
 
+// Moves over the plain bytes of a string up to its next quote, backslash or control
+// byte, which is left unread in `special`; running out of text is the end-of-file error.
+JsonStatus JsonCursor::skip_to_string_special(unsigned char& special) {
+    while (index_ < text_.size()) {
+        special = static_cast<unsigned char>(text_[index_]);
+        if (special == '"' || special == '\\' || special < 0x20) return std::nullopt;
+        ++index_;
+    }
+    return error(kEofWhileParsingString);
+}
+
 JsonStatus JsonCursor::ignore_str() {
     for (;;) {
-        while (index_ < text_.size()) {
-            const auto c = static_cast<unsigned char>(text_[index_]);
-            if (c == '"' || c == '\\' || c < 0x20) break;
-            ++index_;
-        }
-        if (index_ == text_.size()) return error(kEofWhileParsingString);
-        const auto c = static_cast<unsigned char>(text_[index_]);
+        unsigned char c = 0;
+        if (auto e = skip_to_string_special(c)) return e;
         if (c == '"') {
             ++index_;
             return std::nullopt;

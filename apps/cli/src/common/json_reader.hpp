@@ -82,6 +82,7 @@ private:
     unsigned char peek_or_null() const;
     JsonStatus parse_ident(std::string_view rest);
     JsonStatus ignore_str();
+    JsonStatus skip_to_string_special(unsigned char& special);
     JsonStatus parse_escape(std::string& out);
     JsonStatus ignore_escape();
     JsonStatus decode_hex_escape(std::uint16_t& out);

@@ -16,6 +16,10 @@ void print_failed_action(Output& out, std::string_view label, std::string_view m
 
 void print_command_failure(Output& out, std::string_view message) { out.errf("\n{} {}\n", tag_err(), message); }
 
+Styled cyan_rule() { return styled(std::string(63, '-')).cyan(); }
+
+Styled dimmed_rule() { return styled(std::string(37, '-')).dimmed(); }
+
 std::string label_row(std::string_view label, std::string_view value) {
     return fmt::format("  {} {}\n", pad_text(label, Padding{20}), value);
 }

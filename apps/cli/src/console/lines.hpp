@@ -17,6 +17,9 @@ void print_step(Output& out, std::string_view text);
 /// A tagged line on standard output: the tag, a space, the message, a line feed.
 void print_tagged(Output& out, const Styled& tag, std::string_view message);
 
+/// The failure label of hardware detection in most commands and the benchmark.
+inline constexpr std::string_view kDetectionFailedLabel = "Error detecting hardware:";
+
 /// A hardware-detection failure on standard error: the bold red label (such as
 /// "Error detecting hardware:" or "Error:"), a space and the outermost message.
 void print_detection_failure(Output& out, std::string_view label, const Error& error);
@@ -28,6 +31,11 @@ void print_failed_action(Output& out, std::string_view label, std::string_view m
 
 /// A command failure on standard error: an empty line, then "[ERR]" in red and the message.
 void print_command_failure(Output& out, std::string_view message);
+
+/// The rule under a run's headline blocks: 63 "-" in cyan.
+Styled cyan_rule();
+/// The rule under a section heading: 37 "-" dimmed.
+Styled dimmed_rule();
 
 /// A label row: two spaces, the label padded to 20 code points, a space, the value.
 std::string label_row(std::string_view label, std::string_view value);

@@ -1,9 +1,7 @@
 #include "main/dispatch.hpp"
 
-#include <string>
-
 #include "common/overloaded.hpp"
-#include "console/lines.hpp"
+#include "main/benchmark_command.hpp"
 #include "main/check_command.hpp"
 #include "main/detect_command.hpp"
 #include "main/fit_command.hpp"
@@ -13,29 +11,22 @@
 #include "main/verify_release_command.hpp"
 
 namespace corvalite {
-namespace {
-
-// Commands whose workflows this build does not have yet end with one clear line.
-int not_available(console::Output& out, const std::string& what) {
-    console::print_command_failure(out, what + " is not available in this build yet.");
-    return 1;
-}
-
-int command_not_available(console::Output& out, const char* command) {
-    return not_available(out, std::string("The ") + command + " command");
-}
-
-}  // namespace
 
 int dispatch(const cli::Cli& cli, const Settings& settings, console::Output& out) {
-    if (!cli.command) return not_available(out, "The canonical benchmark");
+    if (!cli.command) run_benchmark_command(bare_program_request(cli), settings, out);
     return std::visit(Overloaded{
-                          [&](const cli::Run&) { return command_not_available(out, "run"); },
+                          [&](const cli::Run& r) -> int {
+                              run_benchmark_command(benchmark_request(r), settings, out);
+                          },
                           [&](const cli::Detect& d) { return run_detect_command(d, settings, out); },
                           [&](const cli::Check& c) { return run_check_command(c, settings, out); },
                           [&](const cli::Fit& f) { return run_fit_command(f, settings, out); },
-                          [&](const cli::Benchmark&) { return command_not_available(out, "benchmark"); },
-                          [&](const cli::ContextSweep&) { return command_not_available(out, "context-sweep"); },
+                          [&](const cli::Benchmark& b) -> int {
+                              run_benchmark_command(benchmark_request(b), settings, out);
+                          },
+                          [&](const cli::ContextSweep& c) -> int {
+                              run_benchmark_command(benchmark_request(c), settings, out);
+                          },
                           [&](const cli::Report& r) { return run_report_command(r, settings, out); },
                           [&](const cli::Submit& s) { return run_submit_command(s, settings, out); },
                           [&](const cli::Models& m) { return run_models_command(m, out); },

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "console/lines.hpp"
 #include "console/output.hpp"
 #include "detect/hardware_info.hpp"
 #include "main/settings.hpp"
@@ -13,19 +14,17 @@ namespace corvalite {
 
 /// The step line of the commands that detect before anything else.
 inline constexpr std::string_view kDetectingHardwareStep = "[STEP] Detecting hardware...";
-/// The failure label of `detect` and `report`.
-inline constexpr std::string_view kDetectionFailedLabel = "Error detecting hardware:";
 /// The failure label of the commands that go on to judge or submit the record.
 inline constexpr std::string_view kErrorLabel = "Error:";
 
 /// Detects the host the settings name and returns its record; when detection fails,
 /// prints `failure_label` and the error on standard error and returns nothing.
 std::optional<HardwareInfo> detect_host(const Settings& settings, console::Output& out,
-                                        std::string_view failure_label = kDetectionFailedLabel);
+                                        std::string_view failure_label = console::kDetectionFailedLabel);
 
 /// Prints `step`, detects the host the settings name and returns its record; when
 /// detection fails, prints `failure_label` and the error on standard error and returns nothing.
 std::optional<HardwareInfo> detect_after_step(const Settings& settings, console::Output& out, std::string_view step,
-                                              std::string_view failure_label = kDetectionFailedLabel);
+                                              std::string_view failure_label = console::kDetectionFailedLabel);
 
 }  // namespace corvalite

@@ -5,6 +5,10 @@
 
 namespace corvalite {
 
+/// Waits until a line feed arrives on standard input or the input ends; what was read
+/// is dropped and a read error ends the wait.
+void wait_for_line();
+
 /// Prints the Enter prompt, waits for a line (or the end of input) on standard input
 /// and ends the process with `code`.
 [[noreturn]] void pause_and_exit(console::Output& out, int code);

@@ -96,7 +96,7 @@ Status warm_up(llama_model* model, const llama_context_params& cparams, std::str
     Result<std::string> prompt = build_canonical_prompt(model, first_task, mode.prefill_target, mode.token_limit);
     if (!prompt) return prompt.error();
     for (std::uint32_t k = 1; k <= benchmark::kWarmupPasses; ++k) {
-        out.out(msg::warmup_pass(paint(styled("[INFO]").dimmed()), k, benchmark::kWarmupPasses));
+        out.out(msg::warmup_pass(paint(console::tag_info_dimmed()), k, benchmark::kWarmupPasses));
         Result<GenerationTiming> g =
             run_timed_generation(model, cparams, *prompt, benchmark::kWarmupTokens, mode.token_limit, out);
         if (!g) return g.error();
@@ -128,7 +128,7 @@ Result<benchmark::PromptMeasurement> measure_prompt(llama_model* model, const ll
     m.prefill_samples.push_back(
         benchmark::rate_per_second(static_cast<double>(g->prompt_tokens), g->prefill_seconds));
     for (std::size_t k = 2; k <= mode.prefill_samples; ++k) {
-        out.out(msg::prefill_probe(out.painter()(styled("[INFO]").dimmed()), k, mode.prefill_samples));
+        out.out(msg::prefill_probe(out.painter()(console::tag_info_dimmed()), k, mode.prefill_samples));
         Result<GenerationTiming> probe = run_timed_generation(model, cparams, *prompt, 0, mode.token_limit, out);
         if (!probe) return probe.error();
         m.prefill_samples.push_back(

@@ -1,0 +1,52 @@
+#include "main/benchmark_command.hpp"
+
+#include "main/pause.hpp"
+#include "platform/open_in_default_app.hpp"
+
+namespace corvalite {
+namespace {
+
+// Strict unless --fast; the two flags never come together (the parser refuses that).
+bool strict_of(const cli::PassOptions& pass) { return pass.strict_stability || !pass.fast; }
+
+benchmark::WorkflowRequest request_of(const cli::PassOptions& pass, bool anonymous, bool context_sweep) {
+    return {pass.yes, anonymous, context_sweep, strict_of(pass), pass.stability_probe};
+}
+
+}  // namespace
+
+benchmark::WorkflowRequest bare_program_request(const cli::Cli& cli) {
+    return {true, cli.anonymous, false, true, std::nullopt};
+}
+
+benchmark::WorkflowRequest benchmark_request(const cli::Run& run) {
+    return request_of(run.pass, run.anonymous, run.context_sweep);
+}
+
+benchmark::WorkflowRequest benchmark_request(const cli::Benchmark& command) {
+    return request_of(command.pass, true, command.context_sweep);
+}
+
+benchmark::WorkflowRequest benchmark_request(const cli::ContextSweep& command) {
+    return request_of(command.pass, command.anonymous, true);
+}
+
+benchmark::WorkflowSettings workflow_settings(const Settings& settings) {
+    return {settings.host_root,
+            settings.locale.lang,
+            {settings.api_base_url, settings.backup_api_base_url, settings.allowlists, settings.locale},
+            settings.troubleshooting_url,
+            {settings.temp_dir, settings.model_hub_url},
+            settings.artifact_base};
+}
+
+void run_benchmark_command(const benchmark::WorkflowRequest& request, const Settings& settings,
+                           console::Output& out) {
+    const benchmark::WorkflowHooks hooks{
+        wait_for_line,
+        [](const std::string& address) { (void)platform::open_in_default_app(address); },
+    };
+    pause_and_exit(out, benchmark::run_benchmark_workflow(request, workflow_settings(settings), hooks, out));
+}
+
+}  // namespace corvalite

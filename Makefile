@@ -35,14 +35,14 @@ run: build
 test: build
 	@cd $(BUILD_DIR) && ctest -L 'unit|integration' --output-on-failure -j $(JOBS)
 
-# Leaks are reported too; the suppressions name third-party code only.
+# Leaks are reported too. The inference library, the Vulkan loader and OpenMP leave no
+# report in these tests, so nothing is suppressed.
 test-asan: setup
 	@cmake -S . -B $(ASAN_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVALITE_SANITIZE=ON \
 	  -DCMAKE_PREFIX_PATH="$$(scripts/setup.sh --prefix)" >/dev/null
 	@cmake --build $(ASAN_BUILD_DIR) -j $(JOBS)
 	@cd $(ASAN_BUILD_DIR) && \
 	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1 \
-	  LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest -L '$(ASAN_LABELS)' --output-on-failure -j $(JOBS)
 

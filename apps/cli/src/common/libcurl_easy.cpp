@@ -5,16 +5,17 @@
 namespace corvalite {
 
 Result<CurlEasy> make_curl_easy() {
+    if (const auto& library = libcurl::load(); !library) return library.error();
     // Thread-safe since libcurl 7.84; done once, before the first handle exists.
-    static const CURLcode global = curl_global_init(CURL_GLOBAL_DEFAULT);
-    if (global != CURLE_OK) return Error(curl_easy_strerror(global));
-    CurlEasy handle(curl_easy_init());
+    static const CURLcode global = libcurl::api().global_init(CURL_GLOBAL_DEFAULT);
+    if (global != CURLE_OK) return Error(libcurl::api().easy_strerror(global));
+    CurlEasy handle(libcurl::api().easy_init());
     if (!handle) return Error("cannot create an HTTP client");
     return handle;
 }
 
 std::string curl_failure_text(CURLcode code, const char* detail) {
-    return detail && *detail ? std::string(detail) : std::string(curl_easy_strerror(code));
+    return detail && *detail ? std::string(detail) : std::string(libcurl::api().easy_strerror(code));
 }
 
 std::optional<long> status_line_code(std::string_view line) {

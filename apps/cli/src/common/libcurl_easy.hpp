@@ -8,15 +8,14 @@
 #include <string>
 #include <string_view>
 
-#include <curl/curl.h>
-
 #include "common/error.hpp"
+#include "common/libcurl_api.hpp"
 
 namespace corvalite {
 
 /// Frees an easy handle.
 struct CurlEasyDeleter {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+    void operator()(CURL* handle) const { libcurl::api().easy_cleanup(handle); }
 };
 
 /// An owned libcurl easy handle.

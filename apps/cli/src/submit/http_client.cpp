@@ -18,7 +18,7 @@ struct Exchange {
 };
 
 struct HeaderListDeleter {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+    void operator()(curl_slist* list) const { libcurl::api().slist_free_all(list); }
 };
 using HeaderList = std::unique_ptr<curl_slist, HeaderListDeleter>;
 
@@ -60,7 +60,7 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
 HeaderList json_body_headers() {
     curl_slist* list = nullptr;
     for (const char* header : {"Content-Type: application/json", "Expect:"}) {
-        if (curl_slist* longer = curl_slist_append(list, header)) list = longer;
+        if (curl_slist* longer = libcurl::api().slist_append(list, header)) list = longer;
     }
     return HeaderList(list);
 }
@@ -80,48 +80,48 @@ HttpOutcome HttpClient::send(const HttpRequest& request) {
         handle_ = std::move(handle).value();
     }
     CURL* c = handle_.get();
-    curl_easy_reset(c);
+    libcurl::api().easy_reset(c);
 
     Exchange x;
     x.reading = request.body_reading;
     char detail[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    libcurl::api().easy_setopt(c, CURLOPT_URL, request.url.c_str());
+    libcurl::api().easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    libcurl::api().easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+    libcurl::api().easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    libcurl::api().easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    libcurl::api().easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     // One connection per request: libcurl sends a request again, unasked, when a reused
     // connection closes without an answer, and nothing may reach the service twice.
-    curl_easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
-    curl_easy_setopt(c, CURLOPT_FRESH_CONNECT, 1L);
+    libcurl::api().easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
+    libcurl::api().easy_setopt(c, CURLOPT_FRESH_CONNECT, 1L);
     // A proxy's CONNECT answer must not be taken for the service's answer.
-    curl_easy_setopt(c, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, detail);
-    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, on_header);
-    curl_easy_setopt(c, CURLOPT_HEADERDATA, &x);
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, on_body);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &x);
-    if (total_timeout_) curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(total_timeout_->count()));
+    libcurl::api().easy_setopt(c, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    libcurl::api().easy_setopt(c, CURLOPT_ERRORBUFFER, detail);
+    libcurl::api().easy_setopt(c, CURLOPT_HEADERFUNCTION, on_header);
+    libcurl::api().easy_setopt(c, CURLOPT_HEADERDATA, &x);
+    libcurl::api().easy_setopt(c, CURLOPT_WRITEFUNCTION, on_body);
+    libcurl::api().easy_setopt(c, CURLOPT_WRITEDATA, &x);
+    if (total_timeout_) libcurl::api().easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(total_timeout_->count()));
 
     HeaderList headers;
     if (request.json_body) {
         headers = json_body_headers();
-        curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
-        curl_easy_setopt(c, CURLOPT_POST, 1L);
-        curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.json_body->size()));
-        curl_easy_setopt(c, CURLOPT_POSTFIELDS, request.json_body->data());
+        libcurl::api().easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+        libcurl::api().easy_setopt(c, CURLOPT_POST, 1L);
+        libcurl::api().easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.json_body->size()));
+        libcurl::api().easy_setopt(c, CURLOPT_POSTFIELDS, request.json_body->data());
     }
 
-    const CURLcode rc = curl_easy_perform(c);
+    const CURLcode rc = libcurl::api().easy_perform(c);
     if (!x.status && rc == CURLE_OK) {
         // An answer whose head never ended in a blank line: take the code libcurl read.
         long code = 0;
-        curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &code);
+        libcurl::api().easy_getinfo(c, CURLINFO_RESPONSE_CODE, &code);
         if (code != 0) x.status = code;
     }
     // The handle must not keep pointers to this call's buffers and headers.
-    curl_easy_reset(c);
+    libcurl::api().easy_reset(c);
     if (!x.status) return Error(request_error_text(request.url, curl_failure_text(rc, detail)));
 
     HttpResponse response;

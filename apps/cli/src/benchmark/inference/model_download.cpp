@@ -113,30 +113,30 @@ Result<std::uint64_t> download_model_file(const std::string& url, const ModelCac
     const std::string agent(kDownloadUserAgent);
 
     CURL* c = curl->get();
-    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(c, CURLOPT_USERAGENT, agent.c_str());
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(c, CURLOPT_MAXREDIRS, kMaxRedirects);
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    libcurl::api().easy_setopt(c, CURLOPT_URL, url.c_str());
+    libcurl::api().easy_setopt(c, CURLOPT_USERAGENT, agent.c_str());
+    libcurl::api().easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+    libcurl::api().easy_setopt(c, CURLOPT_MAXREDIRS, kMaxRedirects);
+    libcurl::api().easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    libcurl::api().easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    libcurl::api().easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     // A proxy's CONNECT answer must not be taken for the hub's answer.
-    curl_easy_setopt(c, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-    curl_easy_setopt(c, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, detail);
-    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, on_header);
-    curl_easy_setopt(c, CURLOPT_HEADERDATA, &t);
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, on_body);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
+    libcurl::api().easy_setopt(c, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    libcurl::api().easy_setopt(c, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
+    libcurl::api().easy_setopt(c, CURLOPT_ERRORBUFFER, detail);
+    libcurl::api().easy_setopt(c, CURLOPT_HEADERFUNCTION, on_header);
+    libcurl::api().easy_setopt(c, CURLOPT_HEADERDATA, &t);
+    libcurl::api().easy_setopt(c, CURLOPT_WRITEFUNCTION, on_body);
+    libcurl::api().easy_setopt(c, CURLOPT_WRITEDATA, &t);
 
-    const CURLcode rc = curl_easy_perform(c);
+    const CURLcode rc = libcurl::api().easy_perform(c);
     if (t.bar) t.bar->finish();
 
     if (t.local_error) return *t.local_error;
     if (!t.final_status && rc == CURLE_OK) {
         // An answer without a head we could read (HTTP/0.9 style): judge it by the code curl saw.
         long status = 0;
-        curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+        libcurl::api().easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
         if (!begin_body(t, status, std::nullopt) && t.local_error) return *t.local_error;
     }
     if (t.final_status && !is_success(*t.final_status)) {

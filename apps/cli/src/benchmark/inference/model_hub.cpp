@@ -2,11 +2,11 @@
 
 #include <memory>
 
-#include <curl/curl.h>
 #include <fmt/format.h>
 
 #include "benchmark/inference/model_cache_messages.hpp"
 #include "common/ascii.hpp"
+#include "common/libcurl_api.hpp"
 #include "common/network_env.hpp"
 #include "common/utf8.hpp"
 
@@ -14,16 +14,16 @@ namespace corvalite::inference {
 namespace {
 
 struct UrlDeleter {
-    void operator()(CURLU* u) const { curl_url_cleanup(u); }
+    void operator()(CURLU* u) const { libcurl::api().url_cleanup(u); }
 };
 struct CurlTextDeleter {
-    void operator()(char* p) const { curl_free(p); }
+    void operator()(char* p) const { libcurl::api().free(p); }
 };
 using CurlText = std::unique_ptr<char, CurlTextDeleter>;
 
 CurlText url_part(CURLU* url, CURLUPart part) {
     char* text = nullptr;
-    if (curl_url_get(url, part, &text, 0) != CURLUE_OK) return nullptr;
+    if (libcurl::api().url_get(url, part, &text, 0) != CURLUE_OK) return nullptr;
     return CurlText(text);
 }
 
@@ -33,11 +33,12 @@ Result<std::string> check_model_hub_url(std::string_view text, bool unsafe_overr
     std::string trimmed(trim_unicode_white_space(utf8_lossy(text)));
     if (trimmed.empty()) return Error(std::string(model_messages::kHubEmpty));
 
-    std::unique_ptr<CURLU, UrlDeleter> url(curl_url());
+    if (const auto& library = libcurl::load(); !library) return Error(model_messages::hub_invalid(library.error().message()));
+    std::unique_ptr<CURLU, UrlDeleter> url(libcurl::api().url());
     if (!url) return Error(model_messages::hub_invalid("out of memory"));
-    const CURLUcode rc = curl_url_set(url.get(), CURLUPART_URL, trimmed.c_str(), CURLU_NON_SUPPORT_SCHEME);
+    const CURLUcode rc = libcurl::api().url_set(url.get(), CURLUPART_URL, trimmed.c_str(), CURLU_NON_SUPPORT_SCHEME);
     if (rc != CURLUE_OK) {
-        return Error(model_messages::hub_invalid(curl_url_strerror(rc)));
+        return Error(model_messages::hub_invalid(libcurl::api().url_strerror(rc)));
     }
     const CurlText scheme = url_part(url.get(), CURLUPART_SCHEME);
     const std::string scheme_text = scheme ? ascii_lower(scheme.get()) : std::string();

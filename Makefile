@@ -1,13 +1,21 @@
 # Entry points. Each target installs what it needs (scripts/setup.sh) first.
 #   make run [ARGS="detect --format json"]   build and run corvalite
 #   make test                                build and run the unit and integration tests
+#   make test-asan                           the same tests built with the address and
+#                                            undefined-behaviour sanitizers (in build-asan)
+#   make fuzz [FUZZ_SECONDS=60]              build the fuzz targets with clang and run each
 #   make bench                               run the benchmark scripts in bench/
 #   make demo                                the canonical run against a loopback results service
 
 BUILD_DIR ?= build
+ASAN_BUILD_DIR ?= build-asan
+FUZZ_BUILD_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
+# Test labels run under the sanitizers.
+ASAN_LABELS ?= unit|integration
 
-.PHONY: all setup configure build run test bench demo clean
+.PHONY: all setup configure build run test test-asan fuzz bench demo clean
 
 all: build
 
@@ -27,6 +35,24 @@ run: build
 test: build
 	@cd $(BUILD_DIR) && ctest -L 'unit|integration' --output-on-failure -j $(JOBS)
 
+# Leaks are reported too. The inference library, the Vulkan loader and OpenMP leave no
+# report in these tests, so nothing is suppressed.
+test-asan: setup
+	@cmake -S . -B $(ASAN_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVALITE_SANITIZE=ON \
+	  -DCMAKE_PREFIX_PATH="$$(scripts/setup.sh --prefix)" >/dev/null
+	@cmake --build $(ASAN_BUILD_DIR) -j $(JOBS)
+	@cd $(ASAN_BUILD_DIR) && \
+	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest -L '$(ASAN_LABELS)' --output-on-failure -j $(JOBS)
+
+fuzz:
+	@scripts/setup.sh --fuzz
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCORVALITE_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
+	@cmake --build $(FUZZ_BUILD_DIR) -j $(JOBS)
+	@scripts/fuzz.sh $(FUZZ_BUILD_DIR)/fuzz $(FUZZ_SECONDS)
+
 bench: build
 	@for script in bench/*.sh; do echo "== $$script"; bash "$$script" || exit 1; done
 
@@ -34,4 +60,4 @@ demo: configure
 	@BUILD_DIR=$(BUILD_DIR) scripts/demo.sh
 
 clean:
-	@rm -rf $(BUILD_DIR)
+	@rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR) $(FUZZ_BUILD_DIR)

@@ -5,6 +5,8 @@
 #   scripts/setup.sh            install packages when missing, build llama.cpp when not cached
 #   scripts/setup.sh --prefix   print the install prefix of the cached llama.cpp build and exit
 #   scripts/setup.sh --bench    also build llama.cpp's own llama-bench (used by bench/ only)
+#   scripts/setup.sh --fuzz     install the packages and clang with libFuzzer (for `make fuzz`,
+#                               which builds none of llama.cpp)
 set -euo pipefail
 
 LLAMA_NPM_PACKAGE="node-llama-cpp@3.21.1"
@@ -45,6 +47,8 @@ PACKAGES=(
   libvulkan-dev glslc spirv-headers mesa-vulkan-drivers
   ca-certificates openssl
 )
+# Only the fuzz targets need these: clang and its libFuzzer and sanitizer runtimes.
+FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
 log() { printf '[setup] %s\n' "$*" >&2; }
 
@@ -63,6 +67,8 @@ if [[ "${1:-}" == "--prefix" ]]; then
 fi
 want_bench=0
 [[ "${1:-}" == "--bench" ]] && want_bench=1
+want_fuzz=0
+[[ "${1:-}" == "--fuzz" ]] && want_fuzz=1 && PACKAGES+=("${FUZZ_PACKAGES[@]}")
 
 as_root() {
   if [[ $(id -u) -eq 0 ]]; then "$@"; elif command -v sudo >/dev/null; then sudo "$@"; else
@@ -151,6 +157,10 @@ build_bench_tool() {
 }
 
 install_packages
+if ((want_fuzz)); then
+  log "clang and libFuzzer ready"
+  exit 0
+fi
 mkdir -p "$work"
 exec 9>"$work/.lock"
 flock 9

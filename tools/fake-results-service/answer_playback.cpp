@@ -82,17 +82,21 @@ void play_answer(const Answer& answer, int port, const httplib::Request& req, ht
     }
     auto body = std::make_shared<const std::string>(with_port(answer.body, port));
     if (body->empty()) return;
-    if (answer.chunk_bytes == 0) {
+    if (answer.chunk_bytes == 0 && !answer.cut_after_bytes) {
         res.set_content(*body, content_type.c_str());
         return;
     }
-    const std::size_t chunk = answer.chunk_bytes;
+    const std::size_t chunk = answer.chunk_bytes == 0 ? body->size() : answer.chunk_bytes;
     const int pause = answer.chunk_pause_ms;
-    res.set_content_provider(body->size(), content_type.c_str(),
-                             [body, chunk, pause](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-                                 if (offset > 0) sleep_ms(pause);
-                                 return sink.write(body->data() + offset, std::min({chunk, length, body->size() - offset}));
-                             });
+    // The length announced is always the whole body's; a cut sends less and hangs up.
+    const std::size_t cut = std::min(answer.cut_after_bytes.value_or(body->size()), body->size());
+    res.set_content_provider(
+        body->size(), content_type.c_str(),
+        [body, chunk, pause, cut](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+            if (offset >= cut) return false;  // closes the connection mid-body
+            if (offset > 0) sleep_ms(pause);
+            return sink.write(body->data() + offset, std::min({chunk, length, cut - offset}));
+        });
 }
 
 }  // namespace fake_service

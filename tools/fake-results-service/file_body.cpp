@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -43,15 +44,18 @@ bool serve_file(httplib::Response& res, const std::filesystem::path& file, const
     if (f->fd < 0 || fstat(f->fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
     f->size = static_cast<std::size_t>(st.st_size);
     f->buffer.resize(options.chunk_size);
-    // With --truncate the connection is dropped once half the body has gone out.
-    const std::size_t cut = options.truncate ? f->size / 2 : f->size;
+    // With --truncate the connection is dropped once half the body has gone out, with
+    // --cut-at after that many bytes.
+    std::size_t cut = options.truncate ? f->size / 2 : f->size;
+    if (options.cut_at) cut = std::min(*options.cut_at, f->size);
+    const bool cuts = cut < f->size;
     const std::string type = "application/octet-stream";
     res.status = 200;
 
     if (options.no_content_length) {
-        res.set_chunked_content_provider(type, [f, cut, options](std::size_t offset, httplib::DataSink& sink) {
+        res.set_chunked_content_provider(type, [f, cut, cuts, options](std::size_t offset, httplib::DataSink& sink) {
             if (offset >= cut) {
-                if (options.truncate) return false;  // no final chunk: the body is cut off
+                if (cuts) return false;  // no final chunk: the body is cut off
                 sink.done();
                 return true;
             }

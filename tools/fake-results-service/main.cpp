@@ -72,8 +72,12 @@ int main(int argc, char** argv) {
 
     int port = 0;
     // One handler for every route: it logs the request with its body, which the
-    // server library has read only by the time a handler runs.
-    const auto dispatch = [&](const httplib::Request& req, httplib::Response& res) {
+    // server library has read only by the time a handler runs. A request whose target is
+    // an absolute address came through this server as a proxy: it is logged as sent and
+    // answered as the origin would answer its path.
+    const auto dispatch = [&](const httplib::Request& sent, httplib::Response& res) {
+        httplib::Request req = sent;
+        req.path = fake_service::origin_path(sent.path);
         log.record(req);
         if (const auto* answer = scripted.next(req.method, req.path)) {
             fake_service::play_answer(*answer, port, req, res);

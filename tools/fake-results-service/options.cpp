@@ -59,6 +59,8 @@ std::string usage_text() {
            "                           chunk_bytes     send the body this many bytes at a time\n"
            "                           chunk_pause_ms  pause before each chunk after the first (0-600000)\n"
            "                           close           true: after the delay, close without answering\n"
+           "                           cut_after_bytes announce the whole body, send this many bytes of it,\n"
+           "                                           then close the connection\n"
            "                         {PORT} in a body or header value becomes the server's port.\n"
            "  --tls-cert FILE        serve https with this PEM certificate (needs --tls-key)\n"
            "  --tls-key FILE         the certificate's PEM private key\n"
@@ -68,12 +70,17 @@ std::string usage_text() {
            "  --status CODE          answer hub requests with CODE and a short text body\n"
            "  --no-content-length    send the body chunked, without a Content-Length\n"
            "  --truncate             announce the whole length, send half, close the connection\n"
+           "  --cut-at BYTES         announce the whole length, send BYTES of it, close the connection\n"
            "  --slow-ms N            pause N milliseconds between body chunks\n"
            "  --redirect             answer 302 to /blobs/{file}, which serves the file\n"
            "  --chunk-size BYTES     size of the body chunks (default 262144)\n"
            "\n"
            "  --log FILE             append one JSON line per request: method, path, query (as sent),\n"
-           "                         headers, body (invalid UTF-8 replaced)\n";
+           "                         target (the request line's, as sent), headers, body (invalid UTF-8\n"
+           "                         replaced)\n"
+           "\n"
+           "As a proxy (http_proxy pointing here), a request for an absolute address is logged with\n"
+           "that address as its target and answered as the origin would answer its path.\n";
 }
 
 std::variant<Options, std::string> parse_options(int argc, char** argv) {
@@ -106,6 +113,10 @@ std::variant<Options, std::string> parse_options(int argc, char** argv) {
             o.no_content_length = true;
         } else if (arg == "--truncate") {
             o.truncate = true;
+        } else if (arg == "--cut-at") {
+            const auto n = number(0, 1LL << 40);
+            if (!n) return std::string("--cut-at needs a byte count from 0");
+            o.cut_at = static_cast<std::size_t>(*n);
         } else if (arg == "--slow-ms") {
             const auto n = number(0, 60'000);
             if (!n) return std::string("--slow-ms needs milliseconds from 0 to 60000");

@@ -14,6 +14,7 @@ struct Options {
     std::optional<int> status;       ///< answer every hub request with this status instead
     bool no_content_length = false;  ///< send bodies chunked, without a Content-Length
     bool truncate = false;           ///< announce the full length, send half, close the connection
+    std::optional<std::size_t> cut_at;  ///< announce the full length, send this many bytes, close
     int slow_ms = 0;                 ///< pause between body chunks, in milliseconds
     bool redirect = false;           ///< hub routes answer 302 to /blobs/<file>, which serves the file
     std::size_t chunk_size = 256 * 1024;  ///< bytes per body chunk

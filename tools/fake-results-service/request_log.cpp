@@ -4,6 +4,15 @@
 
 namespace fake_service {
 
+std::string origin_path(const std::string& path) {
+    for (const std::string scheme : {"http://", "https://"}) {
+        if (path.rfind(scheme, 0) != 0) continue;
+        const auto slash = path.find('/', scheme.size());
+        return slash == std::string::npos ? "/" : path.substr(slash);
+    }
+    return path;
+}
+
 RequestLog::RequestLog(const std::string& path) {
     if (path.empty()) return;
     file_ = std::fopen(path.c_str(), "a");
@@ -33,8 +42,8 @@ void RequestLog::record(const httplib::Request& req) {
     // The query as it came on the request line, still encoded.
     const auto question = req.target.find('?');
     const std::string query = question == std::string::npos ? "" : req.target.substr(question + 1);
-    nlohmann::ordered_json line = {{"method", req.method}, {"path", req.path}, {"query", query},
-                                   {"headers", headers},   {"body", req.body}};
+    nlohmann::ordered_json line = {{"method", req.method}, {"path", req.path},       {"query", query},
+                                   {"target", req.target}, {"headers", headers},     {"body", req.body}};
     const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     std::lock_guard lock(mutex_);
     std::fwrite(text.data(), 1, text.size(), file_);

@@ -9,8 +9,12 @@
 
 namespace fake_service {
 
-/// Appends one JSON line per request (method, path, query, headers, body); a no-op
-/// without a file.
+/// The path of a request target: the target itself, or for an absolute address (the
+/// form a client sends to a proxy, "http://host:port/path") the path after its host.
+std::string origin_path(const std::string& path);
+
+/// Appends one JSON line per request (method, path, query, target as sent, headers,
+/// body); a no-op without a file.
 class RequestLog {
 public:
     explicit RequestLog(const std::string& path);

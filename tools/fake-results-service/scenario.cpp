@@ -33,8 +33,9 @@ bool is_route_key(const std::string& key) {
 
 std::variant<Answer, std::string> read_answer(const json& v) {
     if (!v.is_object()) return std::string("an answer must be an object");
-    static const std::set<std::string> known = {"status",  "body",        "headers",        "delay_ms",
-                                                "close",   "chunk_bytes", "chunk_pause_ms"};
+    static const std::set<std::string> known = {"status",      "body",           "headers",
+                                                "delay_ms",    "close",          "chunk_bytes",
+                                                "chunk_pause_ms", "cut_after_bytes"};
     for (const auto& [key, _] : v.items()) {
         if (!known.contains(key)) return "unknown answer key \"" + key + "\"";
     }
@@ -71,6 +72,11 @@ std::variant<Answer, std::string> read_answer(const json& v) {
         const auto n = whole_number(v["chunk_pause_ms"], 0, kMaxWaitMs);
         if (!n) return std::string("chunk_pause_ms must be a whole number from 0 to 600000");
         a.chunk_pause_ms = static_cast<int>(*n);
+    }
+    if (v.contains("cut_after_bytes")) {
+        const auto n = whole_number(v["cut_after_bytes"], 0, 1 << 24);
+        if (!n) return std::string("cut_after_bytes must be a whole number from 0 to 16777216");
+        a.cut_after_bytes = static_cast<std::size_t>(*n);
     }
     if (v.contains("close")) {
         if (!v["close"].is_boolean()) return std::string("close must be true or false");

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -21,6 +22,8 @@ struct Answer {
     std::size_t chunk_bytes = 0;  ///< trickle the body this many bytes at a time; 0 sends it whole
     int chunk_pause_ms = 0;       ///< pause before each trickled chunk after the first
     bool close = false;           ///< after the delay, drop the connection without answering
+    /// Announce the whole body, send this many bytes of it and drop the connection.
+    std::optional<std::size_t> cut_after_bytes;
 };
 
 /// The scripted routes, keyed by "METHOD /path" (the path without its query).

@@ -41,7 +41,8 @@ private:
 std::vector<std::string> read_lines(const std::filesystem::path& path);
 
 /// The requests in a server's --log, one object each: method, path, query (as sent,
-/// without "?"), headers and body (texts).
+/// without "?"), target (the request line's, an absolute address when the server was
+/// used as a proxy), headers and body (texts).
 std::vector<nlohmann::json> read_request_log(const std::filesystem::path& path);
 
 /// A self-signed certificate for 127.0.0.1 and localhost, and its private key (PEM files).

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <stdexcept>
+#include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -68,6 +69,8 @@ ProcessResult run_process(const ProcessSpec& spec) {
     }
 
     signal(SIGPIPE, SIG_IGN);
+    std::thread watcher;
+    if (spec.while_running) watcher = std::thread(spec.while_running, pid);
     ProcessResult result;
     std::size_t written = 0;
     int in_fd = in[1];
@@ -110,6 +113,9 @@ ProcessResult run_process(const ProcessSpec& spec) {
             }
         }
     }
+    // Until it is reaped the process id cannot name another process, so the watcher
+    // never signals a stranger.
+    if (watcher.joinable()) watcher.join();
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
@@ -143,7 +149,7 @@ std::map<std::string, std::optional<std::string>> base_test_env() {
 
 ProcessResult run_corvalite(const std::vector<std::string>& args,
                             std::map<std::string, std::optional<std::string>> env, std::string stdin_text,
-                            std::string cwd) {
+                            std::string cwd, std::function<void(pid_t)> while_running) {
     ProcessSpec spec;
     spec.argv.push_back(corvalite_bin());
     spec.argv.insert(spec.argv.end(), args.begin(), args.end());
@@ -151,6 +157,7 @@ ProcessResult run_corvalite(const std::vector<std::string>& args,
     for (auto& [k, v] : env) spec.env[k] = std::move(v);
     spec.stdin_text = std::move(stdin_text);
     spec.cwd = std::move(cwd);
+    spec.while_running = std::move(while_running);
     return run_process(spec);
 }
 

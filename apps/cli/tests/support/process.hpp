@@ -2,10 +2,13 @@
 // Runs a program as a black box: arguments, environment changes, standard input,
 // working folder in; exit code, standard output and standard error out.
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <sys/types.h>
 
 namespace corvalite::testing {
 
@@ -23,6 +26,9 @@ struct ProcessSpec {
     std::string stdin_text;
     std::string cwd;
     bool inherit_env = true;
+    /// Called on a thread of its own once the program runs, with its process id (to
+    /// signal it, say); the program is reaped only after the call has returned.
+    std::function<void(pid_t)> while_running;
 };
 
 /// Starts the program, feeds standard input, collects both outputs and waits.
@@ -35,7 +41,8 @@ std::string corvalite_bin();
 /// variables cleared, proxies unset, services pointed at loopback.
 ProcessResult run_corvalite(const std::vector<std::string>& args,
                             std::map<std::string, std::optional<std::string>> env = {},
-                            std::string stdin_text = {}, std::string cwd = {});
+                            std::string stdin_text = {}, std::string cwd = {},
+                            std::function<void(pid_t)> while_running = {});
 
 /// The environment changes run_corvalite applies before `env`.
 std::map<std::string, std::optional<std::string>> base_test_env();

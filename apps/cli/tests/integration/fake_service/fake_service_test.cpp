@@ -165,6 +165,34 @@ TEST(FakeResultsService, ClosingAnswersNothing) {
     EXPECT_EQ(send(service.api_url() + "/health").status, 200);
 }
 
+TEST(FakeResultsService, ACutAnswerAnnouncesTheWholeBodyAndSendsItsHead) {
+    const json scenario = {{"routes", {{"GET /api/health", {{"body", "abcdef"}, {"cut_after_bytes", 2}}}}}};
+    FakeResultsService service(scenario);
+    const Reply r = send(service.api_url() + "/health");
+    EXPECT_EQ(r.code, CURLE_PARTIAL_FILE) << curl_easy_strerror(r.code);
+    EXPECT_EQ(r.status, 200);
+    EXPECT_NE(r.headers.find("Content-Length: 6\r\n"), std::string::npos) << r.headers;
+    EXPECT_EQ(r.body, "ab");
+}
+
+TEST(FakeResultsService, AsAProxyItLogsTheAbsoluteTargetAndAnswersAsTheOrigin) {
+    FakeResultsService proxy;
+    CURL* curl = curl_easy_init();
+    std::string body;
+    curl_easy_setopt(curl, CURLOPT_URL, "http://127.0.0.1:9/api/health?x=1");
+    curl_easy_setopt(curl, CURLOPT_PROXY, proxy.base_url().c_str());
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, append);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+    EXPECT_EQ(curl_easy_perform(curl), CURLE_OK);
+    curl_easy_cleanup(curl);
+    EXPECT_EQ(body, R"({"status":"ok"})");
+    const auto logged = proxy.requests();
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0]["target"], "http://127.0.0.1:9/api/health?x=1");
+    EXPECT_EQ(logged[0]["path"], "/api/health");
+    EXPECT_EQ(logged[0]["query"], "x=1");
+}
+
 TEST(FakeResultsService, HttpsWithItsOwnCertificateIsRefusedByVerification) {
     FakeResultsService service({}, Scheme::https);
     ASSERT_EQ(service.base_url().rfind("https://127.0.0.1:", 0), 0u);

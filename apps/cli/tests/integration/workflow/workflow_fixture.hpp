@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <string>
@@ -101,8 +102,10 @@ protected:
     }
 
     /// Runs corvalite against the service, on the CPU-only fixture host unless another is named.
+    /// `while_running` is handed the program's process id while it runs (see ProcessSpec).
     ProcessResult run(const std::vector<std::string>& args, const std::string& stdin_text = {},
-                      const std::filesystem::path& host = fixture("hosts/no-gpu")) {
+                      const std::filesystem::path& host = fixture("hosts/no-gpu"),
+                      std::function<void(pid_t)> while_running = {}) {
         const char* path = std::getenv("PATH");
         return run_corvalite(args,
                              {{"CORVALITE_HOST_ROOT", host.string()},
@@ -114,7 +117,7 @@ protected:
                               // An empty list hides every Vulkan device, whatever the machine has.
                               {"GGML_VK_VISIBLE_DEVICES", ""},
                               {"PATH", bin_.string() + ":" + (path ? path : "/usr/bin:/bin")}},
-                             stdin_text);
+                             stdin_text, {}, std::move(while_running));
     }
 
     /// The arguments the stand-in browser received, once it has written them (it is not

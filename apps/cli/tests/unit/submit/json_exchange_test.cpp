@@ -35,6 +35,27 @@ TEST(JsonExchange, RefusesWhatIsNotOneJsonValue) {
         EXPECT_TRUE(r.error().message().starts_with("error decoding response body: ")) << r.error().message();
         EXPECT_EQ(r.error().message().find("[json.exception"), std::string::npos) << r.error().message();
     }
+    // Found by fuzzing: the general-purpose parser takes a NUL byte for the end of the text,
+    // so a value followed by a NUL and anything at all passed for one JSON value.
+    const struct {
+        std::string body;
+        std::string message;
+    } trailing[] = {
+        {std::string("{\"success\":true}\0{\"x\"", 21),
+         "parse error at line 1, column 17: syntax error while parsing value - unexpected NUL byte; expected end of "
+         "input"},
+        {std::string("[1]\n  \0", 7),
+         "parse error at line 2, column 3: syntax error while parsing value - unexpected NUL byte; expected end of "
+         "input"},
+    };
+    for (const auto& c : trailing) {
+        const auto r = decode_json_answer(HttpResponse{200, c.body, std::nullopt});
+        ASSERT_FALSE(r.ok()) << r->dump();
+        EXPECT_EQ(r.error().message(), "error decoding response body: " + c.message);
+    }
+    // Inside a text the parser itself refuses the byte.
+    EXPECT_FALSE(decode_json_answer(HttpResponse{200, std::string("[\"a\0\"]", 6), std::nullopt}).ok());
+
     const auto cut = decode_json_answer(HttpResponse{200, "{\"a\"", "error decoding response body: timed out"});
     ASSERT_FALSE(cut.ok());
     EXPECT_EQ(cut.error().message(), "error decoding response body: timed out");

@@ -36,9 +36,14 @@ test: build
 	@cd $(BUILD_DIR) && ctest -L 'unit|integration' --output-on-failure -j $(JOBS)
 
 # Leaks are reported too. The inference library, the Vulkan loader and OpenMP leave no
-# report in these tests, so nothing is suppressed.
+# report in these tests, so nothing is suppressed. -O1 with line tables is what the
+# sanitizers need for exact reports with file and line, and compiles in half the time
+# of -O2 with full debug information.
+ASAN_OPT_FLAGS = -O1 -g1 -DNDEBUG
+
 test-asan: setup
 	@cmake -S . -B $(ASAN_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVALITE_SANITIZE=ON \
+	  -DCMAKE_C_FLAGS_RELWITHDEBINFO="$(ASAN_OPT_FLAGS)" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$(ASAN_OPT_FLAGS)" \
 	  -DCMAKE_PREFIX_PATH="$$(scripts/setup.sh --prefix)" >/dev/null
 	@cmake --build $(ASAN_BUILD_DIR) -j $(JOBS)
 	@cd $(ASAN_BUILD_DIR) && \

@@ -4,6 +4,7 @@
 #include "console/safe_text.hpp"
 #include "console/tags.hpp"
 #include "submit/api_client.hpp"
+#include "submit/client_messages.hpp"
 #include "submit/country_code.hpp"
 #include "submit/json_exchange.hpp"
 #include "submit/real_run_submission.hpp"
@@ -75,7 +76,7 @@ SubmissionOutcome submit_benchmark_result(const HardwareInfo& hardware, const be
     if (!session) {
         auto answer = submit_benchmark(client, hardware, run, real_run, settings.allowlists, out);
         if (answer) return {std::move(answer).value()};
-        print_failure(out, msg::submission_failed(answer.error().message()));
+        print_failure(out, client_messages::submission_failed(SubmitFlavour::plain, answer.error().message()));
         return {};
     }
 

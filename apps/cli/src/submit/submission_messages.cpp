@@ -16,6 +16,4 @@ std::string fallback_submit_failed(std::string_view reason) {
     return fmt::format("Fallback submit failed: {}", reason);
 }
 
-std::string submission_failed(std::string_view reason) { return fmt::format("Submission failed: {}", reason); }
-
 }  // namespace corvalite::submit::submission_messages

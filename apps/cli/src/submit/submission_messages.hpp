@@ -35,7 +35,6 @@ std::string verified_submit_failed(std::string_view reason);
 inline constexpr std::string_view kSavingAsRealRun =
     "Saving this as a real run without leaderboard ranking so the result is not lost...";
 std::string fallback_submit_failed(std::string_view reason);
-std::string submission_failed(std::string_view reason);
 
 // What is sent.
 

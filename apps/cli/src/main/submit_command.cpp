@@ -24,7 +24,6 @@ constexpr int kExitUnsafeApiUrl = 3;
 
 console::Styled plain(std::string_view s) { return styled(std::string(s)); }
 
-
 /// An empty line, then "[ERR] <label>: <message>" on standard error with the label bold red.
 void print_failure(console::Output& out, std::string_view label, std::string_view message) {
     out.errf("\n{} {}: {}\n", console::tag_err(), plain(label).bold().red(), message);

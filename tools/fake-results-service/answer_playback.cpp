@@ -54,6 +54,54 @@ void drop_connection(const httplib::Request& req) {
     closedir(dir);
 }
 
+/// The most bytes of a generated body made at once.
+constexpr std::size_t kPiece = 64 * 1024;
+
+/// The bytes of a padded or repeated body from `offset` on, at most `length` of them.
+std::string generated_bytes(const std::string& body, std::uint64_t pad, std::uint64_t offset, std::size_t length) {
+    std::string bytes;
+    bytes.reserve(length);
+    while (bytes.size() < length) {
+        if (offset < pad) {
+            const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(pad - offset, length - bytes.size()));
+            bytes.append(n, ' ');
+            offset += n;
+        } else {
+            if (body.empty()) break;
+            const auto at = static_cast<std::size_t>((offset - pad) % body.size());
+            const std::size_t n = std::min(body.size() - at, length - bytes.size());
+            bytes.append(body, at, n);
+            offset += n;
+        }
+    }
+    return bytes;
+}
+
+/// A body of `pad_bytes` blanks and `repeat` copies of the body, made as it goes out so
+/// that a body of gigabytes costs the server no memory; with or without a length.
+void play_generated_body(const Answer& answer, std::shared_ptr<const std::string> body,
+                         const std::string& content_type, httplib::Response& res) {
+    const std::uint64_t pad = answer.pad_bytes;
+    const std::uint64_t total = pad + body->size() * answer.repeat;
+    if (answer.chunked) {
+        res.set_chunked_content_provider(content_type, [body, pad, total](std::size_t offset, httplib::DataSink& sink) {
+            if (offset >= total) {
+                sink.done();
+                return true;
+            }
+            const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, total - offset));
+            const std::string piece = generated_bytes(*body, pad, offset, n);
+            return sink.write(piece.data(), piece.size());
+        });
+        return;
+    }
+    res.set_content_provider(static_cast<std::size_t>(total), content_type.c_str(),
+                             [body, pad](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                 const std::string piece = generated_bytes(*body, pad, offset, std::min(length, kPiece));
+                                 return sink.write(piece.data(), piece.size());
+                             });
+}
+
 }  // namespace
 
 std::string with_port(std::string text, int port) {
@@ -81,6 +129,10 @@ void play_answer(const Answer& answer, int port, const httplib::Request& req, ht
         }
     }
     auto body = std::make_shared<const std::string>(with_port(answer.body, port));
+    if (answer.pad_bytes > 0 || answer.repeat > 1 || answer.chunked) {
+        play_generated_body(answer, std::move(body), content_type, res);
+        return;
+    }
     if (body->empty()) return;
     if (answer.chunk_bytes == 0 && !answer.cut_after_bytes) {
         res.set_content(*body, content_type.c_str());

@@ -8,7 +8,7 @@
 namespace fake_service {
 
 /// Answers GET /{owner}/{repo}/resolve/{revision}/{file} (and /blobs/{file} for
-/// --redirect); false when the request is not for the hub.
-bool answer_hub_request(const httplib::Request& req, httplib::Response& res, const Options& options);
+/// --redirect); false when the request is not for the hub. `port` is the server's own.
+bool answer_hub_request(const httplib::Request& req, httplib::Response& res, const Options& options, int port);
 
 }  // namespace fake_service

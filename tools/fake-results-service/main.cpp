@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
             fake_service::play_answer(*answer, port, req, res);
         } else if (const auto answer = fake_service::default_service_answer(req.method, req.path, options.api_prefix)) {
             fake_service::play_answer(*answer, port, req, res);
-        } else if (!fake_service::answer_hub_request(req, res, options)) {
+        } else if (!fake_service::answer_hub_request(req, res, options, port)) {
             res.status = 404;
         }
     };

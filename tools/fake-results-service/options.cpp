@@ -61,6 +61,9 @@ std::string usage_text() {
            "                           close           true: after the delay, close without answering\n"
            "                           cut_after_bytes announce the whole body, send this many bytes of it,\n"
            "                                           then close the connection\n"
+           "                           pad_bytes       send this many blanks before the body (up to 2^40)\n"
+           "                           repeat          send the body this many times over (up to 2^40)\n"
+           "                           chunked         true: send the body chunked, without a Content-Length\n"
            "                         {PORT} in a body or header value becomes the server's port.\n"
            "  --tls-cert FILE        serve https with this PEM certificate (needs --tls-key)\n"
            "  --tls-key FILE         the certificate's PEM private key\n"
@@ -71,8 +74,10 @@ std::string usage_text() {
            "  --no-content-length    send the body chunked, without a Content-Length\n"
            "  --truncate             announce the whole length, send half, close the connection\n"
            "  --cut-at BYTES         announce the whole length, send BYTES of it, close the connection\n"
-           "  --slow-ms N            pause N milliseconds between body chunks\n"
+           "  --slow-ms N            pause N milliseconds between body chunks (up to 600000)\n"
+           "  --stall-ms N           wait N milliseconds before the status line (up to 600000)\n"
            "  --redirect             answer 302 to /blobs/{file}, which serves the file\n"
+           "  --redirect-to URL      answer 302 to URL ({PORT} becomes the server's port)\n"
            "  --chunk-size BYTES     size of the body chunks (default 262144)\n"
            "\n"
            "  --log FILE             append one JSON line per request: method, path, query (as sent),\n"
@@ -118,9 +123,17 @@ std::variant<Options, std::string> parse_options(int argc, char** argv) {
             if (!n) return std::string("--cut-at needs a byte count from 0");
             o.cut_at = static_cast<std::size_t>(*n);
         } else if (arg == "--slow-ms") {
-            const auto n = number(0, 60'000);
-            if (!n) return std::string("--slow-ms needs milliseconds from 0 to 60000");
+            const auto n = number(0, 600'000);
+            if (!n) return std::string("--slow-ms needs milliseconds from 0 to 600000");
             o.slow_ms = static_cast<int>(*n);
+        } else if (arg == "--stall-ms") {
+            const auto n = number(0, 600'000);
+            if (!n) return std::string("--stall-ms needs milliseconds from 0 to 600000");
+            o.stall_ms = static_cast<int>(*n);
+        } else if (arg == "--redirect-to") {
+            const auto v = value();
+            if (!v || v->empty()) return std::string("--redirect-to needs an address");
+            o.redirect_to = *v;
         } else if (arg == "--redirect") {
             o.redirect = true;
         } else if (arg == "--chunk-size") {

@@ -17,6 +17,8 @@ struct Options {
     std::optional<std::size_t> cut_at;  ///< announce the full length, send this many bytes, close
     int slow_ms = 0;                 ///< pause between body chunks, in milliseconds
     bool redirect = false;           ///< hub routes answer 302 to /blobs/<file>, which serves the file
+    std::string redirect_to;         ///< hub routes answer 302 to this address; empty for none
+    int stall_ms = 0;                ///< hub routes wait this long before the status line
     std::size_t chunk_size = 256 * 1024;  ///< bytes per body chunk
     std::string log_path;            ///< JSON-lines request log; empty for none
     std::string scenario_path;       ///< scripted answers (JSON); empty for the defaults only

@@ -33,9 +33,9 @@ bool is_route_key(const std::string& key) {
 
 std::variant<Answer, std::string> read_answer(const json& v) {
     if (!v.is_object()) return std::string("an answer must be an object");
-    static const std::set<std::string> known = {"status",      "body",           "headers",
-                                                "delay_ms",    "close",          "chunk_bytes",
-                                                "chunk_pause_ms", "cut_after_bytes"};
+    static const std::set<std::string> known = {"status",         "body",           "headers",   "delay_ms",
+                                                "close",          "chunk_bytes",    "chunk_pause_ms",
+                                                "cut_after_bytes", "pad_bytes",     "repeat",    "chunked"};
     for (const auto& [key, _] : v.items()) {
         if (!known.contains(key)) return "unknown answer key \"" + key + "\"";
     }
@@ -77,6 +77,20 @@ std::variant<Answer, std::string> read_answer(const json& v) {
         const auto n = whole_number(v["cut_after_bytes"], 0, 1 << 24);
         if (!n) return std::string("cut_after_bytes must be a whole number from 0 to 16777216");
         a.cut_after_bytes = static_cast<std::size_t>(*n);
+    }
+    if (v.contains("pad_bytes")) {
+        const auto n = whole_number(v["pad_bytes"], 0, 1LL << 40);
+        if (!n) return std::string("pad_bytes must be a whole number from 0 to 2^40");
+        a.pad_bytes = static_cast<std::uint64_t>(*n);
+    }
+    if (v.contains("repeat")) {
+        const auto n = whole_number(v["repeat"], 1, 1LL << 40);
+        if (!n) return std::string("repeat must be a whole number from 1 to 2^40");
+        a.repeat = static_cast<std::uint64_t>(*n);
+    }
+    if (v.contains("chunked")) {
+        if (!v["chunked"].is_boolean()) return std::string("chunked must be true or false");
+        a.chunked = v["chunked"].get<bool>();
     }
     if (v.contains("close")) {
         if (!v["close"].is_boolean()) return std::string("close must be true or false");

@@ -3,6 +3,7 @@
 // JSON file so that a test states its whole service in one place.
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -24,6 +25,9 @@ struct Answer {
     bool close = false;           ///< after the delay, drop the connection without answering
     /// Announce the whole body, send this many bytes of it and drop the connection.
     std::optional<std::size_t> cut_after_bytes;
+    std::uint64_t pad_bytes = 0;  ///< blanks sent before the body, made as they go out
+    std::uint64_t repeat = 1;     ///< the body is sent this many times over
+    bool chunked = false;         ///< send without a Content-Length
 };
 
 /// The scripted routes, keyed by "METHOD /path" (the path without its query).

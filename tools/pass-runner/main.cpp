@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
     const corvalite::Settings settings = corvalite::process_settings();
     corvalite::console::ProcessOutput out(settings.color);
     Options o;
-    o.setup.model_store = {settings.temp_dir, settings.model_hub_url};
+    o.setup.model_store = {settings.temp_dir, settings.model_hub_url, {}};
     o.loop.artifact_base = settings.artifact_base;
     if (!parse(argc, argv, o)) {
         std::fprintf(stderr,
@@ -134,7 +134,8 @@ int main(int argc, char** argv) {
         return 4;
     }
     if (const auto* probe = std::get_if<corvalite::benchmark::ProbeOutcome>(&*outcome)) {
-        corvalite::pause_and_exit(out, probe->exit_code);
+        corvalite::pause_for_enter(out);
+        return probe->exit_code;
     }
     out.out("RESULT " + corvalite::compact_json_text(summary(std::get<CanonicalRunResult>(*outcome))) + "\n");
     return 0;

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "common/ascii.hpp"
+
 namespace corvalite {
 
 Result<CurlEasy> make_curl_easy() {
@@ -26,6 +28,16 @@ std::optional<long> status_line_code(std::string_view line) {
     long status = 0;
     const auto [end, ec] = std::from_chars(code.data(), code.data() + code.size(), status);
     return ec == std::errc() && end == code.data() + code.size() ? status : 0;
+}
+
+std::optional<std::uint64_t> content_length_header(std::string_view line) {
+    constexpr std::string_view kName = "content-length:";
+    if (!ascii_istarts_with(line, kName)) return std::nullopt;
+    const std::string_view value = trim_field(line.substr(kName.size()));
+    std::uint64_t length = 0;
+    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), length);
+    if (value.empty() || ec != std::errc() || end != value.data() + value.size()) return std::nullopt;
+    return length;
 }
 
 }  // namespace corvalite

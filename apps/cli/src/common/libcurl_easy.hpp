@@ -3,6 +3,7 @@
 // process-wide set-up, the library's own description of a failed transfer, and the
 // reading of the status lines its header callback is handed.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,5 +34,10 @@ std::string curl_failure_text(CURLcode code, const char* detail);
 /// Found\r\n" gives 404, one without a three-digit code after the first blank gives 0);
 /// nullopt for a line that is not a status line (any other header, the blank line).
 std::optional<long> status_line_code(std::string_view line);
+
+/// The value of a "Content-Length" header line as the header callback receives it
+/// (name matched in any case, blanks around the value allowed); nullopt for any other
+/// line and for a value that is not a whole number.
+std::optional<std::uint64_t> content_length_header(std::string_view line);
 
 }  // namespace corvalite

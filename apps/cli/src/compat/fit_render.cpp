@@ -16,7 +16,7 @@ using console::Painter;
 using console::Styled;
 using console::styled;
 
-using console::console_safe_text;
+using console::console_safe_excerpt;
 
 Styled text_of(std::string_view text) { return styled(std::string(text)); }
 
@@ -32,9 +32,9 @@ void add_models(std::string& out, const std::vector<ModelFit>& listed, const Pai
     out += fmt::format("{}\n", paint(text_of(fit_text::kTopModels).bold()));
     for (std::size_t i = 0; i < listed.size(); ++i) {
         const ModelFit& fit = listed[i];
-        out += fmt::format(fit_text::kModelLine, i + 1, console_safe_text(fit.display_name),
-                           console_safe_text(fit.capability), fit.status, fit.estimated_decode_tok_s);
-        out += fmt::format(fit_text::kModelDetailLine, console_safe_text(fit.quant), fit.min_vram_gb, fit.min_ram_gb,
+        out += fmt::format(fit_text::kModelLine, i + 1, console_safe_excerpt(fit.display_name),
+                           console_safe_excerpt(fit.capability), fit.status, fit.estimated_decode_tok_s);
+        out += fmt::format(fit_text::kModelDetailLine, console_safe_excerpt(fit.quant), fit.min_vram_gb, fit.min_ram_gb,
                            fit.confidence);
     }
 }
@@ -44,13 +44,13 @@ void add_submission(std::string& out, const FitSubmission& submission, const Pai
                    [](const FitNotSubmitted&) {},
                    [&](const FitSubmitted& s) {
                        out += fmt::format(fit_text::kSubmittedLine, paint(console::tag_ok()),
-                                          console_safe_text(s.submission_id));
+                                          console_safe_excerpt(s.submission_id));
                        out += fmt::format(fit_text::kTaggedLine, paint(text_of(fit_text::kViewTag).blue()),
-                                          console_safe_text(s.view_url));
+                                          console_safe_excerpt(s.view_url));
                    },
                    [&](const FitSubmitFailed& f) {
                        out += fmt::format(fit_text::kSubmitFailedLine, paint(console::tag_warn()),
-                                          console_safe_text(f.message));
+                                          console_safe_excerpt(f.message));
                    },
                },
                submission);
@@ -70,7 +70,7 @@ std::string render_fit_text(const HardwareInfo& hardware, const FitResult& resul
     const QuickFitSummary& summary = result.summary;
     std::string out = fmt::format(fit_text::kCatalogLine, paint(text_of(fit_text::kInfoTag).dimmed()),
                                   summary.capability, result.top_requested,
-                                  console_safe_text(summary.catalog_version), result.catalog_source);
+                                  console_safe_excerpt(summary.catalog_version), result.catalog_source);
     if (hardware.gpus.empty()) {
         out += fmt::format(fit_text::kNoGpuLine, paint(console::tag_warn()));
     } else {

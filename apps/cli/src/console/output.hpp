@@ -32,7 +32,7 @@ public:
     /// so that both keep their order on one terminal.
     virtual void err(std::string_view text) = 0;
     /// Hands what standard output holds to its destination now; the system's error when
-    /// that fails.
+    /// that, or an earlier write to standard output, failed.
     virtual Status flush() = 0;
     /// True when standard error is a terminal, where a line that redraws itself makes sense.
     virtual bool err_is_terminal() const = 0;
@@ -76,8 +76,14 @@ public:
     bool err_is_terminal() const override;
     bool color() const override { return color_; }
 
+    /// The errno of the first write to standard output that failed, or 0.
+    int out_errno() const { return out_errno_; }
+
 private:
+    void note_out_failure();
+
     bool color_;
+    int out_errno_ = 0;
 };
 
 }  // namespace corvalite::console

@@ -2,6 +2,7 @@
 // Text from outside the program (a service's answer, an error body) made safe to print:
 // it cannot move the cursor, clear the screen or recolour the terminal.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -10,5 +11,13 @@ namespace corvalite::console {
 /// The text with every control character (C0, DEL and C1, line breaks and tabs included)
 /// and every ill-formed UTF-8 sequence replaced by U+FFFD.
 std::string console_safe_text(std::string_view text);
+
+/// The most code points of a service's text that one console line shows.
+inline constexpr std::size_t kServiceTextMaxCodePoints = 1000;
+
+/// console_safe_text for a service's text, cut after kServiceTextMaxCodePoints code
+/// points with "..." marking the cut, so a broken or hostile service cannot flood the
+/// terminal.
+std::string console_safe_excerpt(std::string_view text);
 
 }  // namespace corvalite::console

@@ -36,17 +36,19 @@ benchmark::WorkflowSettings workflow_settings(const Settings& settings) {
             settings.locale.lang,
             {settings.api_base_url, settings.backup_api_base_url, settings.allowlists, settings.locale},
             settings.troubleshooting_url,
-            {settings.temp_dir, settings.model_hub_url},
+            {settings.temp_dir, settings.model_hub_url, {}},
             settings.artifact_base};
 }
 
-void run_benchmark_command(const benchmark::WorkflowRequest& request, const Settings& settings,
-                           console::Output& out) {
+int run_benchmark_command(const benchmark::WorkflowRequest& request, const Settings& settings,
+                          console::Output& out) {
     const benchmark::WorkflowHooks hooks{
         wait_for_line,
         [](const std::string& address) { (void)platform::open_in_default_app(address); },
     };
-    pause_and_exit(out, benchmark::run_benchmark_workflow(request, workflow_settings(settings), hooks, out));
+    const int code = benchmark::run_benchmark_workflow(request, workflow_settings(settings), hooks, out);
+    pause_for_enter(out);
+    return code;
 }
 
 }  // namespace corvalite

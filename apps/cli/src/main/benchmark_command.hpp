@@ -1,6 +1,6 @@
 #pragma once
 // The bare program, `run`, `benchmark` and `context-sweep`: the canonical benchmark,
-// which ends the process after the Enter pause.
+// whose end waits for Enter.
 
 #include "benchmark/workflow/benchmark_workflow.hpp"
 #include "console/output.hpp"
@@ -21,8 +21,8 @@ benchmark::WorkflowRequest benchmark_request(const cli::ContextSweep& command);
 /// The run's settings as the benchmark takes them.
 benchmark::WorkflowSettings workflow_settings(const Settings& settings);
 
-/// Runs the canonical benchmark, waits for Enter and ends the process with its exit code.
-[[noreturn]] void run_benchmark_command(const benchmark::WorkflowRequest& request, const Settings& settings,
-                                        console::Output& out);
+/// Runs the canonical benchmark, waits for Enter and returns the exit code to end with.
+int run_benchmark_command(const benchmark::WorkflowRequest& request, const Settings& settings,
+                          console::Output& out);
 
 }  // namespace corvalite

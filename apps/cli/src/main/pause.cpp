@@ -1,7 +1,6 @@
 #include "main/pause.hpp"
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace corvalite {
 
@@ -10,11 +9,10 @@ void wait_for_line() {
     }
 }
 
-void pause_and_exit(console::Output& out, int code) {
+void pause_for_enter(console::Output& out) {
     out.outf("\n{}\n", console::styled("Press Enter to close this window...").dimmed());
     (void)out.flush();
     wait_for_line();
-    std::exit(code);
 }
 
 }  // namespace corvalite

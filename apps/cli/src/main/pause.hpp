@@ -9,8 +9,7 @@ namespace corvalite {
 /// is dropped and a read error ends the wait.
 void wait_for_line();
 
-/// Prints the Enter prompt, waits for a line (or the end of input) on standard input
-/// and ends the process with `code`.
-[[noreturn]] void pause_and_exit(console::Output& out, int code);
+/// Prints the Enter prompt and waits for a line (or the end of input) on standard input.
+void pause_for_enter(console::Output& out);
 
 }  // namespace corvalite

@@ -37,9 +37,9 @@ void print_success_block(console::Output& out, const submit::HardwareOnlyLinks& 
     out.outf("\n{}\n{}\n{}\n", rule, plain(text::kSubmitted).bold().green(), rule);
     out.outf("\n{}\n", plain(text::kLeaderboardPosition).bold());
     out.outf("\n{}\n", plain(text::kShareHeading).bold());
-    out.outf("{}{}\n", text::kViewLabel, styled(console::console_safe_text(links.view_url)).cyan().underline());
+    out.outf("{}{}\n", text::kViewLabel, styled(console::console_safe_excerpt(links.view_url)).cyan().underline());
     if (links.share_url) {
-        out.outf("{}{}\n", text::kShareLabel, styled(console::console_safe_text(*links.share_url)).cyan());
+        out.outf("{}{}\n", text::kShareLabel, styled(console::console_safe_excerpt(*links.share_url)).cyan());
     }
     out.outf("\n{}\n", rule);
     out.outf("\n{}\n", plain(text::kWhatsNext).bold());
@@ -71,7 +71,7 @@ int run_submit_command(const cli::Submit& options, const Settings& settings, con
     if (!endpoint) {
         // A health answer's body can reach this line through the decoder's description.
         print_failure(out, submit::client_messages::kFailedToConnectLabel,
-                      console::console_safe_text(endpoint.error().message()));
+                      console::console_safe_excerpt(endpoint.error().message()));
         print_hint(out, text::kConnectHint);
         return kExitFailure;
     }
@@ -85,7 +85,7 @@ int run_submit_command(const cli::Submit& options, const Settings& settings, con
     if (!links) {
         // Error bodies and the answer's own error text are the service's words.
         print_failure(out, submit::client_messages::kSubmissionFailedLabel,
-                      console::console_safe_text(links.error().message()));
+                      console::console_safe_excerpt(links.error().message()));
         return kExitFailure;
     }
     print_success_block(out, *links);

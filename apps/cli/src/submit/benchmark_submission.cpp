@@ -21,7 +21,7 @@ namespace msg = submission_messages;
 /// A warning line whose detail may carry the service's own words (an error body, its
 /// `error` text), which must not reach the terminal with their control characters.
 void print_failure(console::Output& out, std::string_view line) {
-    print_status_line(out, console::tag_warn(), console::console_safe_text(line));
+    print_status_line(out, console::tag_warn(), console::console_safe_excerpt(line));
 }
 
 /// The verified path up to the accepted answer; its error is the reason it failed.

@@ -16,7 +16,7 @@ namespace {
 
 using benchmark::CanonicalRunResult;
 using benchmark::fixed_decimal;
-using console::console_safe_text;
+using console::console_safe_excerpt;
 using console::Output;
 using console::styled;
 using console::tag_info;
@@ -166,10 +166,10 @@ void print_not_submitted(Output& out) { out.outf("  {} Results not submitted (AP
 void print_submission_verdict(Output& out, const SubmitResponse& answer, const VerdictContext& context) {
     out.outf("  {} Submission accepted.\n", tag_ok());
     if (answer.validation_status) {
-        out.outf("  {} Validation status: {}\n", tag_info(), console_safe_text(*answer.validation_status));
+        out.outf("  {} Validation status: {}\n", tag_info(), console_safe_excerpt(*answer.validation_status));
     }
     if (answer.validation_reason) {
-        out.outf("  {} Validation reason: {}\n", tag_info_blue(), console_safe_text(*answer.validation_reason));
+        out.outf("  {} Validation reason: {}\n", tag_info_blue(), console_safe_excerpt(*answer.validation_reason));
     }
     if (!context.had_session || answer.benchmark_type == "quick") {
         out.outf("  {} Stored as Real Run (No Leaderboard): {}.\n", tag_info_blue(),
@@ -182,7 +182,7 @@ void print_submission_verdict(Output& out, const SubmitResponse& answer, const V
     const bool eligible = is_eligible(answer);
     out.outf("  {} Server Trust State: {}\n", tag_info(), server_trust_state(eligible, context.run));
     if (answer.power_tier) {
-        out.outf("  {} Class: {}\n", tag_info(), console_safe_text(*answer.power_tier));
+        out.outf("  {} Class: {}\n", tag_info(), console_safe_excerpt(*answer.power_tier));
     } else {
         out.outf("  {} Class: {}\n", tag_info(), local_class(context.run.score_decode_tok_s));
     }
@@ -197,12 +197,12 @@ void print_submission_verdict(Output& out, const SubmitResponse& answer, const V
 }
 
 void print_opening_results_page(Output& out, std::string_view address) {
-    out.outf("  {} Opening: {}\n", tag_ok(), console_safe_text(address));
+    out.outf("  {} Opening: {}\n", tag_ok(), console_safe_excerpt(address));
 }
 
 void print_results_page_refused(Output& out, std::string_view reason) {
     out.outf("  {} Refusing to open untrusted results URL returned by API: {}\n", tag_warn(),
-             console_safe_text(reason));
+             console_safe_excerpt(reason));
 }
 
 int submitted_exit_code(const SubmitResponse& answer) {

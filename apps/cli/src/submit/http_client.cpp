@@ -11,9 +11,11 @@ namespace {
 /// What one transfer has seen so far, shared with libcurl's callbacks.
 struct Exchange {
     BodyReading reading = BodyReading::always;
-    long head_status = 0;        ///< status line of the head being read
-    std::optional<long> status;  ///< the answer's status, once its head is complete
+    long head_status = 0;                    ///< status line of the head being read
+    std::optional<std::uint64_t> head_length;  ///< Content-Length of the head being read
+    std::optional<long> status;              ///< the answer's status, once its head is complete
     bool stopped_after_head = false;
+    bool too_large = false;  ///< the body announced or sent more than kMaxAnswerBytes
     std::string body;
 };
 
@@ -38,6 +40,9 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
     const std::string_view line(data, n);
     if (const auto code = status_line_code(line)) {
         x.head_status = *code;
+        x.head_length.reset();
+    } else if (const auto length = content_length_header(line)) {
+        x.head_length = length;
     } else if (line == "\r\n" || line == "\n") {
         if (x.head_status >= 100 && x.head_status <= 199) return n;  // interim; the answer follows
         x.status = x.head_status;
@@ -45,14 +50,23 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
             x.stopped_after_head = true;
             return 0;  // ends the transfer here
         }
+        if (x.head_length && *x.head_length > kMaxAnswerBytes) {
+            x.too_large = true;
+            return 0;  // refused before a byte of it is read
+        }
     }
     return n;
 }
 
 std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
     auto& x = *static_cast<Exchange*>(user);
-    x.body.append(data, size * count);
-    return size * count;
+    const std::size_t n = size * count;
+    if (n > kMaxAnswerBytes - x.body.size()) {
+        x.too_large = true;
+        return 0;
+    }
+    x.body.append(data, n);
+    return n;
 }
 
 /// The request headers: the JSON content type on a body, and no "Expect: 100-continue",
@@ -126,8 +140,12 @@ HttpOutcome HttpClient::send(const HttpRequest& request) {
 
     HttpResponse response;
     response.status = *x.status;
-    response.body = std::move(x.body);
-    if (rc != CURLE_OK && !x.stopped_after_head) response.body_error = body_error_text(curl_failure_text(rc, detail));
+    if (x.too_large) {
+        response.body_error = body_error_text(answer_too_large_text(kMaxAnswerBytes));
+    } else {
+        response.body = std::move(x.body);
+        if (rc != CURLE_OK && !x.stopped_after_head) response.body_error = body_error_text(curl_failure_text(rc, detail));
+    }
     return response;
 }
 

@@ -5,6 +5,7 @@
 // session token cannot be carried to a host that never passed the network policy.
 
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -16,6 +17,11 @@ namespace corvalite::submit {
 /// The total time-out of one request, from the start of connecting until the answer
 /// body has been read completely.
 inline constexpr std::chrono::milliseconds kRequestTimeout{60'000};
+
+/// The most of an answer body a request reads. The largest real answer, the capability
+/// catalogue, is a few kilobytes; a larger body is refused as undecodable, so a broken
+/// or hostile service cannot make the program hold what it sends.
+inline constexpr std::size_t kMaxAnswerBytes = std::size_t{1} << 20;
 
 /// How much of an answer a request reads.
 enum class BodyReading {
@@ -38,7 +44,8 @@ struct HttpResponse {
     /// The body as received; empty when it was not read.
     std::string body;
     /// The client's text when the body could not be read to its end (time-out, broken
-    /// connection); `body` then holds what came before.
+    /// connection; a body over kMaxAnswerBytes); `body` then holds what came before, or
+    /// nothing for a body that was too large.
     std::optional<std::string> body_error;
 
     bool success() const { return status >= 200 && status <= 299; }

@@ -60,7 +60,7 @@ protected:
     }
 
     /// The cache root and the hub setting, as the program hands them to the cache.
-    inference::ModelStore store() const { return {cache_root_, hub_url_}; }
+    inference::ModelStore store() const { return {cache_root_, hub_url_, limits_}; }
 
     /// The cache folder below the cache root.
     std::filesystem::path cache_dir() const { return cache_root_ / "models"; }
@@ -78,6 +78,8 @@ protected:
     }
 
     std::optional<std::string> saved_tmpdir_;
+    /// How long downloads wait for the hub (a test of a stalled hub shortens it).
+    inference::DownloadLimits limits_;
     TempDir root_;
     std::filesystem::path served_;
     std::filesystem::path cache_root_;

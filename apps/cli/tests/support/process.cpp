@@ -8,6 +8,7 @@
 #include <spawn.h>
 #include <stdexcept>
 #include <thread>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,7 +44,11 @@ ProcessResult run_process(const ProcessSpec& spec) {
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_adddup2(&fa, in[0], 0);
-    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+    switch (spec.stdout_target) {
+        case StdoutTarget::pipe: posix_spawn_file_actions_adddup2(&fa, out[1], 1); break;
+        case StdoutTarget::closed: posix_spawn_file_actions_addclose(&fa, 1); break;
+        case StdoutTarget::dev_full: posix_spawn_file_actions_addopen(&fa, 1, "/dev/full", O_WRONLY, 0); break;
+    }
     posix_spawn_file_actions_adddup2(&fa, err[1], 2);
     if (!spec.cwd.empty()) posix_spawn_file_actions_addchdir_np(&fa, spec.cwd.c_str());
 
@@ -117,9 +122,11 @@ ProcessResult run_process(const ProcessSpec& spec) {
     // never signals a stranger.
     if (watcher.joinable()) watcher.join();
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    rusage usage{};
+    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
     }
     result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.peak_rss_kib = usage.ru_maxrss;
     return result;
 }
 
@@ -147,14 +154,20 @@ std::map<std::string, std::optional<std::string>> base_test_env() {
     };
 }
 
-ProcessResult run_corvalite(const std::vector<std::string>& args,
-                            std::map<std::string, std::optional<std::string>> env, std::string stdin_text,
-                            std::string cwd, std::function<void(pid_t)> while_running) {
+ProcessSpec corvalite_spec(const std::vector<std::string>& args,
+                           std::map<std::string, std::optional<std::string>> env) {
     ProcessSpec spec;
     spec.argv.push_back(corvalite_bin());
     spec.argv.insert(spec.argv.end(), args.begin(), args.end());
     spec.env = base_test_env();
     for (auto& [k, v] : env) spec.env[k] = std::move(v);
+    return spec;
+}
+
+ProcessResult run_corvalite(const std::vector<std::string>& args,
+                            std::map<std::string, std::optional<std::string>> env, std::string stdin_text,
+                            std::string cwd, std::function<void(pid_t)> while_running) {
+    ProcessSpec spec = corvalite_spec(args, std::move(env));
     spec.stdin_text = std::move(stdin_text);
     spec.cwd = std::move(cwd);
     spec.while_running = std::move(while_running);

@@ -17,6 +17,14 @@ struct ProcessResult {
     int exit_code = -1;  ///< the exit status, or 128 + signal number when killed
     std::string out;
     std::string err;
+    long peak_rss_kib = 0;  ///< the program's peak resident memory, in KiB
+};
+
+/// Where a program's standard output goes instead of the pipe the result reads.
+enum class StdoutTarget {
+    pipe,      ///< collected into ProcessResult::out
+    closed,    ///< no descriptor 1 at all, as after `>&-`
+    dev_full,  ///< /dev/full, where every write fails with "No space left on device"
 };
 
 /// How to start a program. Environment entries with no value are removed.
@@ -26,6 +34,7 @@ struct ProcessSpec {
     std::string stdin_text;
     std::string cwd;
     bool inherit_env = true;
+    StdoutTarget stdout_target = StdoutTarget::pipe;
     /// Called on a thread of its own once the program runs, with its process id (to
     /// signal it, say); the program is reaped only after the call has returned.
     std::function<void(pid_t)> while_running;
@@ -36,6 +45,12 @@ ProcessResult run_process(const ProcessSpec& spec);
 
 /// The built corvalite program.
 std::string corvalite_bin();
+
+/// How run_corvalite starts corvalite with the given arguments: a plain test
+/// environment (colour variables cleared, proxies unset, services pointed at loopback)
+/// with `env` applied over it.
+ProcessSpec corvalite_spec(const std::vector<std::string>& args,
+                           std::map<std::string, std::optional<std::string>> env = {});
 
 /// Runs corvalite with the given arguments in a plain test environment: colour
 /// variables cleared, proxies unset, services pointed at loopback.

@@ -150,8 +150,9 @@ void print_results(const benchmark::PassFigures& f, Output& out) {
 }  // namespace
 
 Result<benchmark::CanonicalRunResult> run_canonical_pass(const benchmark::CanonicalProfile& profile,
-                                                         const PassSetup& setup, bool context_sweep, Output& out) {
-    Result<ModelFile> file = ensure_model_file(profile, setup.model_store, out);
+                                                         const PassSetup& setup, bool context_sweep,
+                                                         ModelFetchLog& fetched, Output& out) {
+    Result<ModelFile> file = ensure_model_file(profile, setup.model_store, fetched, out);
     if (!file) return file.error();
 
     const console::Painter paint = out.painter();
@@ -174,8 +175,16 @@ Result<benchmark::CanonicalRunResult> run_canonical_pass(const benchmark::Canoni
     identity.n_gpu_layers = chosen ? benchmark::kOffloadAllLayers : 0;
 
     out.out(msg::loading_model(paint(tag_info())));
-    const Clock::time_point load_start = Clock::now();
+    Clock::time_point load_start = Clock::now();
     Result<ModelPtr> model = load_model(file->path, chosen.has_value());
+    if (!model && !fetched.downloaded_this_run(file->sha256)) {
+        // A cached copy the library refuses is damaged: one fresh copy before the pass fails.
+        file = refetch_model_file(profile, setup.model_store, fetched, out);
+        if (!file) return file.error();
+        out.out(msg::loading_model(paint(tag_info())));
+        load_start = Clock::now();
+        model = load_model(file->path, chosen.has_value());
+    }
     if (!model) return model.error();
     out.out(msg::model_loaded(paint(tag_ok()), d2(std::chrono::duration<double>(Clock::now() - load_start).count())));
     llama_model* m = model->get();

@@ -21,9 +21,11 @@ struct PassSetup {
 };
 
 /// Runs one canonical pass of `profile`, reporting its progress to `out`. The model and
-/// the backend are released on every path, so another pass can follow.
+/// the backend are released on every path, so another pass can follow. `fetched` is
+/// what the run's earlier passes downloaded; a cached model file the library cannot
+/// load is fetched once more unless this run downloaded it.
 Result<benchmark::CanonicalRunResult> run_canonical_pass(const benchmark::CanonicalProfile& profile,
                                                          const PassSetup& setup, bool context_sweep,
-                                                         console::Output& out);
+                                                         ModelFetchLog& fetched, console::Output& out);
 
 }  // namespace corvalite::inference

@@ -6,7 +6,10 @@ Result<benchmark::PassLoopOutcome> run_canonical_passes(const benchmark::Canonic
                                                         const PassSetup& setup,
                                                         const benchmark::PassLoopOptions& options,
                                                         console::Output& out) {
-    const benchmark::PassRunner run_pass = [&](bool sweep) { return run_canonical_pass(profile, setup, sweep, out); };
+    ModelFetchLog fetched;
+    const benchmark::PassRunner run_pass = [&](bool sweep) {
+        return run_canonical_pass(profile, setup, sweep, fetched, out);
+    };
     return benchmark::run_pass_loop(run_pass, options, out);
 }
 

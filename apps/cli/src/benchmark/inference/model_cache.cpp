@@ -21,18 +21,68 @@ std::uint64_t expected_bytes(std::uint64_t download_size_mb) {
     return (download_size_mb > kMax ? kMax : download_size_mb) << 20;
 }
 
-Status download(const benchmark::CanonicalProfile& profile, const ModelStore& store, const ModelCacheFolder& folder,
-                const std::filesystem::path& model_path, console::Output& out) {
+/// The cache folder and the model's path in it, once the artifact fields have passed.
+struct CachePlace {
+    ModelCacheFolder folder;
+    std::filesystem::path model_path;
+};
+
+Result<CachePlace> open_cache_place(const benchmark::CanonicalProfile& profile, const ModelStore& store) {
+    // The fields may come from a service answer: check them before any path or address is formed.
+    if (Status s = check_model_artifact_fields(profile.model_id, profile.revision, profile.filename); !s) {
+        return s.error();
+    }
+    auto folder = ModelCacheFolder::open(store.cache_root);
+    if (!folder) return folder.error();
+    std::filesystem::path model_path = folder->path() / profile.filename;
+    return CachePlace{std::move(folder).value(), std::move(model_path)};
+}
+
+Status download(const benchmark::CanonicalProfile& profile, const ModelStore& store, const CachePlace& place,
+                console::Output& out) {
     auto hub = check_model_hub_url(store.hub_url, unsafe_network_override_enabled());
     if (!hub) return hub.error();
     const console::Painter paint = out.painter();
     out.out(msg::downloading(paint(console::tag_info()), profile.display_name, profile.model_id, profile.filename,
                              profile.revision, profile.download_size_mb));
     const std::string url = model_download_url(*hub, profile.model_id, profile.revision, profile.filename);
-    auto got = download_model_file(url, folder, profile.filename, expected_bytes(profile.download_size_mb), out);
+    auto got = download_model_file(url, place.folder, profile.filename, expected_bytes(profile.download_size_mb),
+                                   store.limits, out);
     if (!got) return got.error();
-    out.out(msg::saved(paint(console::tag_ok()), model_path.string()));
+    out.out(msg::saved(paint(console::tag_ok()), place.model_path.string()));
     return {};
+}
+
+void print_refetching(msg::RefetchReason reason, const CachePlace& place, console::Output& out) {
+    out.out(msg::refetching(out.painter()(console::tag_warn()), reason, place.model_path.string()));
+}
+
+Result<std::string> digest_of(const CachePlace& place) {
+    auto digest = model_file_sha256(place.model_path.string());
+    if (!digest) return digest.error().context(std::string(msg::kDigestFailed));
+    return digest;
+}
+
+/// Downloads the file and digests it, noting the download in `fetched`.
+Result<std::string> download_and_digest(const benchmark::CanonicalProfile& profile, const ModelStore& store,
+                                        const CachePlace& place, ModelFetchLog& fetched, console::Output& out) {
+    if (Status s = download(profile, store, place, out); !s) return s.error();
+    auto digest = digest_of(place);
+    if (digest) fetched.downloaded_sha256 = *digest;
+    return digest;
+}
+
+/// Whether a cached file of a size that passes the threshold begins like a GGUF file.
+Result<bool> looks_like_gguf(const CachePlace& place, std::string_view filename) {
+    auto head = place.folder.read_head(filename, kGgufMagic.size());
+    if (!head) return head.error();
+    return *head == kGgufMagic;
+}
+
+ModelFile model_file(const benchmark::CanonicalProfile& profile, const CachePlace& place, std::string sha256) {
+    ModelFile file{place.model_path, std::move(sha256), false};
+    file.sha256_mismatch = profile.expected_sha256 && !sha256_matches(*profile.expected_sha256, file.sha256);
+    return file;
 }
 
 }  // namespace
@@ -42,28 +92,52 @@ bool sha256_matches(std::string_view expected, std::string_view computed) {
 }
 
 Result<ModelFile> ensure_model_file(const benchmark::CanonicalProfile& profile, const ModelStore& store,
-                                    console::Output& out) {
-    // The fields may come from a service answer: check them before any path or address is formed.
-    if (Status s = check_model_artifact_fields(profile.model_id, profile.revision, profile.filename); !s) {
-        return s.error();
-    }
-    auto folder = ModelCacheFolder::open(store.cache_root);
-    if (!folder) return folder.error();
-    const std::filesystem::path model_path = folder->path() / profile.filename;
+                                    ModelFetchLog& fetched, console::Output& out) {
+    auto place = open_cache_place(profile, store);
+    if (!place) return place.error();
 
-    auto cached = folder->cached_size(profile.filename);
+    auto cached = place->folder.cached_size(profile.filename);
     if (!cached) return cached.error();
-    if (*cached && passes_cache_threshold(**cached, profile.download_size_mb)) {
-        out.out(msg::already_cached(out.painter()(console::tag_ok()), model_path.string()));
-    } else if (Status s = download(profile, store, *folder, model_path, out); !s) {
-        return s.error();
+    bool usable = *cached && passes_cache_threshold(**cached, profile.download_size_mb);
+    if (usable) {
+        auto gguf = looks_like_gguf(*place, profile.filename);
+        if (!gguf) return gguf.error();
+        if (!*gguf) {
+            // Damaged after it was saved: it must not stay in the cache if the new copy fails.
+            print_refetching(msg::RefetchReason::not_gguf, *place, out);
+            if (Status s = place->folder.remove(profile.filename); !s) return s.error();
+            usable = false;
+        }
+    }
+    if (!usable) {
+        auto digest = download_and_digest(profile, store, *place, fetched, out);
+        if (!digest) return digest.error();
+        return model_file(profile, *place, std::move(*digest));
     }
 
-    auto digest = model_file_sha256(model_path.string());
-    if (!digest) return digest.error().context(std::string(msg::kDigestFailed));
-    ModelFile file{model_path, std::move(*digest), false};
-    file.sha256_mismatch = profile.expected_sha256 && !sha256_matches(*profile.expected_sha256, file.sha256);
-    return file;
+    out.out(msg::already_cached(out.painter()(console::tag_ok()), place->model_path.string()));
+    auto digest = digest_of(*place);
+    if (!digest) return digest.error();
+    const bool differs = profile.expected_sha256 && !sha256_matches(*profile.expected_sha256, *digest);
+    if (differs && !fetched.downloaded_this_run(*digest)) {
+        // Only a fresh copy that still differs marks the run; the cached one may be stale or damaged.
+        // It stays until the new copy replaces it whole.
+        print_refetching(msg::RefetchReason::digest_differs, *place, out);
+        digest = download_and_digest(profile, store, *place, fetched, out);
+        if (!digest) return digest.error();
+    }
+    return model_file(profile, *place, std::move(*digest));
+}
+
+Result<ModelFile> refetch_model_file(const benchmark::CanonicalProfile& profile, const ModelStore& store,
+                                     ModelFetchLog& fetched, console::Output& out) {
+    auto place = open_cache_place(profile, store);
+    if (!place) return place.error();
+    print_refetching(msg::RefetchReason::load_failed, *place, out);
+    if (Status s = place->folder.remove(profile.filename); !s) return s.error();
+    auto digest = download_and_digest(profile, store, *place, fetched, out);
+    if (!digest) return digest.error();
+    return model_file(profile, *place, std::move(*digest));
 }
 
 }  // namespace corvalite::inference

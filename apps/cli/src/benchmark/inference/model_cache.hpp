@@ -3,10 +3,12 @@
 // model hub, then digested.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "benchmark/canonical_profile.hpp"
+#include "benchmark/inference/model_download.hpp"
 #include "common/error.hpp"
 #include "console/output.hpp"
 
@@ -16,6 +18,16 @@ namespace corvalite::inference {
 struct ModelStore {
     std::filesystem::path cache_root;  ///< the cache folder lies below it
     std::string hub_url;               ///< the hub setting as given; checked when a download needs it
+    DownloadLimits limits;             ///< how long a download may wait for the hub
+};
+
+/// What the passes of one run know of the model file: the digest of the file the run
+/// downloaded itself. A later pass that finds that file cached does not fetch it again
+/// because of its digest or a failed load; the hub would only send the same bytes.
+struct ModelFetchLog {
+    std::optional<std::string> downloaded_sha256;
+
+    bool downloaded_this_run(std::string_view sha256) const { return downloaded_sha256 == sha256; }
 };
 
 /// The model file a pass loads, with its digest.
@@ -32,8 +44,17 @@ bool sha256_matches(std::string_view expected, std::string_view computed);
 
 /// Checks the profile's artifact fields, uses the cached file when it passes the
 /// size threshold or downloads it from the store's hub (checked against the network
-/// rules first) with a progress bar, and digests it. Progress lines go to `out`.
+/// rules first) with a progress bar, and digests it. A cached file that cannot be a
+/// good copy is fetched once more: one that does not begin like a GGUF file (removed
+/// first), and one whose digest differs from the profile's expected digest (replaced
+/// when the new copy is complete), unless this run downloaded it itself. A download
+/// is noted in `fetched`. Progress lines go to `out`.
 Result<ModelFile> ensure_model_file(const benchmark::CanonicalProfile& profile, const ModelStore& store,
-                                    console::Output& out);
+                                    ModelFetchLog& fetched, console::Output& out);
+
+/// Removes the cached model file of `profile`, which the inference library could not
+/// load, downloads it again and digests it (noted in `fetched`).
+Result<ModelFile> refetch_model_file(const benchmark::CanonicalProfile& profile, const ModelStore& store,
+                                     ModelFetchLog& fetched, console::Output& out);
 
 }  // namespace corvalite::inference

@@ -78,4 +78,34 @@ Result<std::optional<std::uint64_t>> ModelCacheFolder::cached_size(std::string_v
     return std::optional<std::uint64_t>(static_cast<std::uint64_t>(st.st_size));
 }
 
+Result<std::string> ModelCacheFolder::read_head(std::string_view filename, std::size_t count) const {
+    const std::string name(filename);
+    const int fd = ::openat(fd_, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return io_error(errno, "opening " + (path_ / name).string());
+    std::string head(count, '\0');
+    std::size_t got = 0;
+    while (got < count) {
+        const ssize_t n = ::read(fd, head.data() + got, count - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int e = errno;
+            ::close(fd);
+            return io_error(e, "reading " + (path_ / name).string());
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    head.resize(got);
+    return head;
+}
+
+Status ModelCacheFolder::remove(std::string_view filename) const {
+    const std::string name(filename);
+    if (::unlinkat(fd_, name.c_str(), 0) != 0 && errno != ENOENT) {
+        return io_error(errno, "removing " + (path_ / name).string());
+    }
+    return {};
+}
+
 }  // namespace corvalite::inference

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "common/error.hpp"
@@ -40,6 +41,11 @@ public:
     /// The size of a cached file, or nullopt when there is none. A file that is a
     /// symbolic link or belongs to another user is refused.
     Result<std::optional<std::uint64_t>> cached_size(std::string_view filename) const;
+    /// The first `count` bytes of a cached file (fewer when it is shorter), read
+    /// without following a link.
+    Result<std::string> read_head(std::string_view filename, std::size_t count) const;
+    /// Removes a cached file; one that is already gone is no error.
+    Status remove(std::string_view filename) const;
 
 private:
     ModelCacheFolder(std::filesystem::path path, int fd) : path_(std::move(path)), fd_(fd) {}

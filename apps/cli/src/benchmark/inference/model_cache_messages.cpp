@@ -18,6 +18,12 @@ std::string short_body(std::uint64_t received, std::uint64_t announced) {
     return fmt::format("the body ended after {} of {} bytes", received, announced);
 }
 
+std::string redirect_refused(std::string_view address, std::string_view reason) {
+    return fmt::format("redirect to {} refused: {}", address, reason);
+}
+
+std::string too_many_redirects(int limit) { return fmt::format("more than {} redirects", limit); }
+
 std::string folder_is_link(std::string_view path) { return fmt::format("Model cache folder {} is a symbolic link", path); }
 
 std::string folder_foreign(std::string_view path) {
@@ -46,6 +52,16 @@ std::string downloading(const console::Painted& tag, std::string_view display_na
 
 std::string saved(const console::Painted& tag, std::string_view path) {
     return fmt::format("{} Model saved to: {}\n", tag, path);
+}
+
+std::string refetching(const console::Painted& tag, RefetchReason reason, std::string_view path) {
+    std::string_view why;
+    switch (reason) {
+        case RefetchReason::not_gguf: why = "is not a GGUF file"; break;
+        case RefetchReason::digest_differs: why = "does not match the expected SHA-256"; break;
+        case RefetchReason::load_failed: why = "could not be loaded"; break;
+    }
+    return fmt::format("{} Cached model {}, downloading it again: {}\n", tag, why, path);
 }
 
 }  // namespace corvalite::inference::model_messages

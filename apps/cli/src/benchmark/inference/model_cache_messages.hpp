@@ -20,6 +20,13 @@ inline constexpr std::string_view kChunkFailed = "Failed to download chunk";
 inline constexpr std::string_view kDigestFailed = "Failed to compute model SHA256";
 /// Cause of kChunkFailed when the body ended short of its announced length.
 std::string short_body(std::uint64_t received, std::uint64_t announced);
+/// Cause of kChunkFailed when the body does not begin like a GGUF file (an error page
+/// served with a success status, say).
+inline constexpr std::string_view kNotGgufBody = "the answer is not a GGUF model file";
+// Causes of kStartFailed when a redirect cannot be followed.
+inline constexpr std::string_view kRedirectUnusable = "a redirect without a usable location";
+std::string redirect_refused(std::string_view address, std::string_view reason);
+std::string too_many_redirects(int limit);
 
 // Refusals of a cache folder or model file that another user could swap.
 std::string folder_is_link(std::string_view path);
@@ -40,5 +47,14 @@ std::string already_cached(const console::Painted& tag, std::string_view path);
 std::string downloading(const console::Painted& tag, std::string_view display_name, std::string_view model_id,
                         std::string_view filename, std::string_view revision, std::uint64_t size_mb);
 std::string saved(const console::Painted& tag, std::string_view path);
+
+/// Why a cached model file is fetched once more.
+enum class RefetchReason {
+    not_gguf,        ///< it does not begin like a GGUF file
+    digest_differs,  ///< its digest is not the one the session names
+    load_failed,     ///< the inference library could not load it
+};
+/// "{tag} Cached model {why}, downloading it again: {path}\n".
+std::string refetching(const console::Painted& tag, RefetchReason reason, std::string_view path);
 
 }  // namespace corvalite::inference::model_messages

@@ -1,6 +1,7 @@
 #pragma once
 // One streamed HTTP GET of a model file into the cache folder.
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -14,14 +15,28 @@ namespace corvalite::inference {
 /// User agent of the download request.
 inline constexpr std::string_view kDownloadUserAgent = "corvalite-cli";
 
+/// The four bytes every GGUF file begins with.
+inline constexpr std::string_view kGgufMagic = "GGUF";
+
+/// How long a download may wait for the hub. A hub that does not connect in time, or
+/// stops sending (or sends less than `stall_bytes` in `stall_window`, a trickle that
+/// would take days), ends the download; a slow but moving one goes on.
+struct DownloadLimits {
+    std::chrono::seconds connect_timeout{60};
+    std::uint32_t stall_bytes = 1024;
+    std::chrono::seconds stall_window{60};
+};
+
 /// Downloads `url` into `filename` inside `folder` and returns the bytes received.
-/// Redirects are followed, the system's proxy variables honoured, and there is no
-/// time-out. The body streams to a staged file that replaces `filename` only when
-/// complete (and as long as a Content-Length announced), so a failed download
-/// leaves nothing behind. The progress bar goes to the output's standard error, over
-/// `fallback_total` bytes when the answer names no length.
+/// Redirects are followed (at most ten), each hop only where the hub address itself
+/// could point (https, or plain http to a local host or with the unsafe-network
+/// override); the system's proxy variables are honoured. The body streams to a staged
+/// file that replaces `filename` only when it is complete (and as long as a
+/// Content-Length announced) and begins like a GGUF file, so a failed or foreign
+/// download leaves nothing behind. The progress bar goes to the output's standard
+/// error, over `fallback_total` bytes when the answer names no length.
 Result<std::uint64_t> download_model_file(const std::string& url, const ModelCacheFolder& folder,
                                           std::string_view filename, std::uint64_t fallback_total,
-                                          console::Output& out);
+                                          const DownloadLimits& limits, console::Output& out);
 
 }  // namespace corvalite::inference

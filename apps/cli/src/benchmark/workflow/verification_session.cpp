@@ -21,12 +21,12 @@ bool healthy(const std::string& base, console::Output& out) {
 VerificationSetup settle_session(Result<submit::BenchmarkSession> started, CanonicalProfile profile,
                                  const std::string& prompt_pack_hash, console::Output& out) {
     if (!started) {
-        print_session_unavailable(out, console::console_safe_text(started.error().message()));
+        print_session_unavailable(out, console::console_safe_excerpt(started.error().message()));
         return {std::move(profile), std::nullopt, std::string(kSessionUnavailableReason)};
     }
     submit::BenchmarkSession& session = *started;
-    print_session_ready(out, console::console_safe_text(session.expires_at));
-    if (session.notes) print_session_note(out, console::console_safe_text(*session.notes));
+    print_session_ready(out, console::console_safe_excerpt(session.expires_at));
+    if (session.notes) print_session_note(out, console::console_safe_excerpt(*session.notes));
     if (session.prompt_pack_hash != prompt_pack_hash) print_prompt_pack_mismatch(out);
     if (!session.model_sha256) {
         print_session_missing_sha256(out);

@@ -62,6 +62,35 @@ TEST_F(HealthTest, ABodyThatIsNotJsonIsAnError) {
               "invalid literal; last read: 'o'");
 }
 
+TEST_F(HealthTest, AnAnswerIsReadUpToOneMebibyte) {
+    // A healthy document behind blanks: exactly at the limit it is read, one byte more is
+    // refused, whether the length is announced or the body simply goes on.
+    const json ok = {{"status", "ok"}};
+    const long long at_limit = static_cast<long long>(submit::kMaxAnswerBytes) - ok.dump().size();
+    const struct {
+        long long pad;
+        bool chunked;
+        bool read;
+    } cases[] = {
+        {at_limit, false, true}, {at_limit + 1, false, false}, {at_limit, true, true}, {at_limit + 1, true, false},
+    };
+    json answers = json::array();
+    for (const auto& c : cases) answers.push_back({{"body", ok}, {"pad_bytes", c.pad}, {"chunked", c.chunked}});
+    FakeResultsService service(health_answers(answers));
+    auto client = client_for(service.api_url());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.pad) + (c.chunked ? " chunked" : ""));
+        const auto healthy = submit::check_api_health(client);
+        if (c.read) {
+            ASSERT_TRUE(healthy.ok()) << healthy.error().message();
+            EXPECT_TRUE(*healthy);
+        } else {
+            ASSERT_FALSE(healthy.ok());
+            EXPECT_EQ(healthy.error().message(), "error decoding response body: answer larger than 1048576 bytes");
+        }
+    }
+}
+
 TEST_F(HealthTest, NoAnswerIsNotHealthy) {
     FakeResultsService closing(health_answers({{"close", true}}));
     FakeResultsService https({}, Scheme::https);

@@ -3,6 +3,7 @@
 // and a fake hub started with the test's switches.
 
 #include <cstdint>
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -15,11 +16,14 @@ namespace corvalite::testing {
 
 class DownloadTest : public HubCacheTest {
 protected:
-    /// Puts a file of `size` pseudo-random bytes on the hub under the profile's name.
+    /// Puts a file of `size` pseudo-random bytes on the hub under the profile's name,
+    /// beginning like a GGUF file.
     std::string serve_model(std::size_t size, std::uint32_t seed = 7) {
         std::string bytes(size, '\0');
         std::mt19937 rng(seed);
         for (char& c : bytes) c = static_cast<char>(rng());
+        const std::string_view magic = inference::kGgufMagic;
+        bytes.replace(0, std::min(size, magic.size()), magic.substr(0, std::min(size, magic.size())));
         root_.write("hub/" + profile_.filename, bytes);
         return bytes;
     }
@@ -27,10 +31,13 @@ protected:
     /// Runs the cache step with what it reports kept in `output_` and its standard output in `out_`.
     Result<inference::ModelFile> ensure() {
         output_ = RecordingOutput();
-        auto r = inference::ensure_model_file(profile_, store(), output_);
+        auto r = inference::ensure_model_file(profile_, store(), fetched_, output_);
         out_ = output_.out_text();
         return r;
     }
+
+    /// What the passes of one run have downloaded, across calls of ensure().
+    inference::ModelFetchLog fetched_;
 };
 
 }  // namespace corvalite::testing

@@ -60,7 +60,7 @@ TEST_F(DownloadTest, CacheThresholdAt336MiB) {
         SCOPED_TRACE(size);
         std::filesystem::remove_all(cache_dir());
         std::filesystem::create_directories(cache_dir());
-        root_.write("tmp/models/" + profile_.filename, "");
+        root_.write("tmp/models/" + profile_.filename, "GGUF");
         std::filesystem::resize_file(model_path(), size);
         std::filesystem::remove(log_path());
         start_hub();
@@ -72,8 +72,8 @@ TEST_F(DownloadTest, CacheThresholdAt336MiB) {
         EXPECT_EQ(read_lines(log_path()).size(), cached ? 0u : 1u);
         if (cached) {
             EXPECT_EQ(out_, "[OK] Model already cached: " + model_path().string() + "\n");
-            // SHA-256 of 336 MiB of zero bytes.
-            EXPECT_EQ(r->sha256, "cd3adfa133f1cf07381b3d5f6bef03b77b7be4a28e0af6e715d0381bb5ee613f");
+            // SHA-256 of "GGUF" followed by zero bytes up to 336 MiB.
+            EXPECT_EQ(r->sha256, "d1ca11b33147102a38acb09c6ba7102b661a6673932650c9dcae3aa59943e0c6");
         } else {
             EXPECT_EQ(r->sha256, sha256_hex(fresh));
         }
@@ -123,7 +123,8 @@ TEST_F(DownloadTest, AKilledDownloadLeavesNoFileBehind) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         RecordingOutput quiet;  // keep the child's lines out of the report
-        (void)inference::ensure_model_file(profile_, store(), quiet);
+        inference::ModelFetchLog fetched;
+        (void)inference::ensure_model_file(profile_, store(), fetched, quiet);
         _exit(0);
     }
     // Kill the download once the hub has been asked and some of the body has gone out.

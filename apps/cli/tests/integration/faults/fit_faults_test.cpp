@@ -42,7 +42,7 @@ json scenario(const FaultCell& c) {
 /// The submission's error in the document, for a cell whose submission fails.
 std::string submit_error(ServiceFault f) {
     if (refuses(f)) return "API error (" + status_text(f) + "): " + refusal_body(f);
-    return "Failed to parse response: " + (f == ServiceFault::cut_mid_answer ? cut_text(kAccepted) : kHtmlNotJsonText);
+    return "Failed to parse response: " + unreadable_text(f, kAccepted);
 }
 
 class FitFaults : public ::testing::TestWithParam<FaultCell> {};
@@ -55,6 +55,9 @@ TEST_P(FitFaults, TheEstimateStillComesAndEndsWithZero) {
                                 {"CORVALITE_BACKUP_API_BASE_URL", service.api_url()}});
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(r.err, "");
+    if (is_huge(c.fault)) {
+        EXPECT_LT(r.peak_rss_kib, kHugeAnswerPeakRssKib);
+    }
     const auto start = r.out.find("\n{\n");
     ASSERT_NE(start, std::string::npos) << r.out;
     const json doc = json::parse(r.out.substr(start + 1));

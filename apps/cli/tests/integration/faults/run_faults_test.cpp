@@ -29,11 +29,6 @@ const std::string kSessionUnavailable =
 const std::string kFallback =
     "  [INFO] Saving this as a real run without leaderboard ranking so the result is not lost...\n";
 
-/// The client's text for a body that was cut or is not JSON.
-std::string unreadable(ServiceFault f, const json& good) {
-    return f == ServiceFault::cut_mid_answer ? cut_text(good) : kHtmlNotJsonText;
-}
-
 /// The route and the good answer of each request.
 std::pair<std::string, json> route_of(const std::string& request, const json& session) {
     if (request == "health") return {"GET /api/health", kHealthy};
@@ -52,30 +47,30 @@ std::string expected_lines(const FaultCell& c, const json& session) {
     if (c.request == "health") {
         if (slow) return kSessionReady;
         if (refuses(f)) return kSessionUnavailable + "API health check returned unavailable\n";
-        return kSessionUnavailable + "health check failed: " + unreadable(f, good) + "\n";
+        return kSessionUnavailable + "health check failed: " + unreadable_text(f, good) + "\n";
     }
     if (c.request == "capabilities") {
         if (slow) return kSessionReady;
         const std::string why = refuses(f) ? "Capabilities endpoint returned " + status_text(f)
-                                           : "Failed to parse API capabilities response: " + unreadable(f, good);
+                                           : "Failed to parse API capabilities response: " + unreadable_text(f, good);
         return kSessionReady + "  [INFO] Verification note: capabilities metadata unavailable: " + why + "\n";
     }
     if (c.request == "session") {
         if (slow) return kSessionReady;
         const std::string why = refuses(f) ? "Session API error (" + status_text(f) + "): " + refusal_body(f)
-                                           : "Failed to parse session response: " + unreadable(f, good);
+                                           : "Failed to parse session response: " + unreadable_text(f, good);
         return kSessionUnavailable + "start session failed: " + why + "\n";
     }
     if (c.request == "verified") {
         if (slow) return "  [OK] Opening: http://localhost/results/v-1\n";
         const std::string why = refuses(f) ? "Verified submit API error (" + status_text(f) + "): " + refusal_body(f)
-                                           : "Failed to parse verified submit response: " + unreadable(f, good);
+                                           : "Failed to parse verified submit response: " + unreadable_text(f, good);
         return "  [WARN] Verified submit failed: " + why + "\n" + kFallback;
     }
     if (c.request == "submission") {
         if (slow) return "  [OK] Opening: http://localhost/results/r-1\n";
         const std::string why = refuses(f) ? "API error (" + status_text(f) + "): " + refusal_body(f)
-                                           : "Failed to parse response: " + unreadable(f, good);
+                                           : "Failed to parse response: " + unreadable_text(f, good);
         return "  [WARN] Submission failed: " + why + "\n";
     }
     // The completion event's answer is never read: the run goes on as if it were fine.
@@ -100,6 +95,11 @@ TEST_P(RunFaults, EndWithTheirMessageAndCode) {
 
     const ProcessResult r = run({"run", "--fast", "--yes"});
     EXPECT_EQ(r.err, "");
+    // Before the passes nothing else takes much memory; after them the model and the
+    // inference library's buffers do, whatever the service sends.
+    if (is_huge(c.fault) && before_passes) {
+        EXPECT_LT(r.peak_rss_kib, kHugeAnswerPeakRssKib);
+    }
     const std::string lines = expected_lines(c, session);
     EXPECT_NE(r.out.find(lines), std::string::npos) << "missing:\n" << lines << "in:\n" << r.out;
     if (before_passes) {

@@ -19,11 +19,15 @@ enum class ServiceFault {
     not_found,       ///< 404 with a text body
     server_error,    ///< 500 with a text body
     not_json,        ///< 200 with an HTML body
+    huge,            ///< 200 with the good body after 1 GiB of blanks, its length announced
+    huge_chunked,    ///< the same after 3 GiB of blanks, sent chunked without a length
+    huge_error,      ///< 500 with a chunked 1 GiB text body
 };
 
 inline const std::vector<ServiceFault> kServiceFaults = {
-    ServiceFault::cut_mid_answer, ServiceFault::slow,         ServiceFault::redirect,
+    ServiceFault::cut_mid_answer, ServiceFault::slow,     ServiceFault::redirect,
     ServiceFault::not_found,      ServiceFault::server_error, ServiceFault::not_json,
+    ServiceFault::huge,           ServiceFault::huge_chunked, ServiceFault::huge_error,
 };
 
 inline const char* fault_name(ServiceFault f) {
@@ -34,12 +38,25 @@ inline const char* fault_name(ServiceFault f) {
         case ServiceFault::not_found: return "not_found";
         case ServiceFault::server_error: return "server_error";
         case ServiceFault::not_json: return "not_json";
+        case ServiceFault::huge: return "huge";
+        case ServiceFault::huge_chunked: return "huge_chunked";
+        case ServiceFault::huge_error: return "huge_error";
     }
     return "?";
 }
 
+/// True for the faults whose answer is far larger than any real one.
+inline bool is_huge(ServiceFault f) {
+    return f == ServiceFault::huge || f == ServiceFault::huge_chunked || f == ServiceFault::huge_error;
+}
+
+/// The most a program that met a huge answer may have held at once, in KiB.
+inline constexpr long kHugeAnswerPeakRssKib = 100 * 1024;
+
 /// How many bytes of the body a cut answer sends.
 inline constexpr int kCutAfterBytes = 3;
+
+inline constexpr long long kGiB = 1LL << 30;
 
 /// The scripted answer: `body` (the service's good answer) played with the fault.
 inline nlohmann::json faulty_answer(ServiceFault f, const nlohmann::json& body) {
@@ -54,6 +71,10 @@ inline nlohmann::json faulty_answer(ServiceFault f, const nlohmann::json& body) 
         case ServiceFault::server_error: return {{"status", 500}, {"body", "broken"}};
         case ServiceFault::not_json:
             return {{"body", "<html>hello</html>"}, {"headers", {{"Content-Type", "text/html"}}}};
+        case ServiceFault::huge: return {{"body", body}, {"pad_bytes", kGiB}};
+        case ServiceFault::huge_chunked: return {{"body", body}, {"pad_bytes", 3 * kGiB}, {"chunked", true}};
+        case ServiceFault::huge_error:
+            return {{"status", 500}, {"body", "broken"}, {"pad_bytes", kGiB}, {"chunked", true}};
     }
     return {};
 }
@@ -72,24 +93,43 @@ inline const std::string kHtmlNotJsonText =
     "error decoding response body: parse error at line 1, column 1: syntax error while parsing value - invalid "
     "literal; last read: '<'";
 
+/// What the client says about an answer larger than it reads.
+inline const std::string kTooLargeText = "error decoding response body: answer larger than 1048576 bytes";
+
+/// What the client says about a successful answer whose body it cannot decode (a cut,
+/// HTML, or a huge body), `body` being the good answer the fault was played with.
+inline std::string unreadable_text(ServiceFault f, const nlohmann::json& body) {
+    if (f == ServiceFault::cut_mid_answer) return cut_text(body);
+    if (f == ServiceFault::not_json) return kHtmlNotJsonText;
+    return kTooLargeText;
+}
+
 /// The status texts of the three refusing statuses, as messages show them.
 inline std::string status_text(ServiceFault f) {
     switch (f) {
         case ServiceFault::redirect: return "302 Found";
         case ServiceFault::not_found: return "404 Not Found";
-        case ServiceFault::server_error: return "500 Internal Server Error";
+        case ServiceFault::server_error:
+        case ServiceFault::huge_error: return "500 Internal Server Error";
         default: return "";
     }
 }
 
-/// The body of a refusing status.
+/// The body of a refusing status as messages show it; a body too large to read is
+/// shown as unknown.
 inline std::string refusal_body(ServiceFault f) {
-    return f == ServiceFault::redirect ? "moved" : f == ServiceFault::not_found ? "not here" : "broken";
+    switch (f) {
+        case ServiceFault::redirect: return "moved";
+        case ServiceFault::not_found: return "not here";
+        case ServiceFault::huge_error: return "Unknown error";
+        default: return "broken";
+    }
 }
 
 /// True for the faults that answer with a status outside 200 to 299.
 inline bool refuses(ServiceFault f) {
-    return f == ServiceFault::redirect || f == ServiceFault::not_found || f == ServiceFault::server_error;
+    return f == ServiceFault::redirect || f == ServiceFault::not_found || f == ServiceFault::server_error ||
+           f == ServiceFault::huge_error;
 }
 
 /// One cell of a fault table: which request misbehaves, and how.

@@ -33,13 +33,11 @@ std::string expected_error(const FaultCell& c, const std::string& api_url) {
     if (c.fault == ServiceFault::slow) return "";
     if (c.request == "health") {
         const std::string last = refuses(c.fault) ? api_url + " returned unhealthy status"
-                                 : c.fault == ServiceFault::cut_mid_answer ? api_url + " failed: " + cut_text(good)
-                                                                            : api_url + " failed: " + kHtmlNotJsonText;
+                                                  : api_url + " failed: " + unreadable_text(c.fault, good);
         return "\n[ERR] Failed to connect to API: " + last + "\n" + hint;
     }
     const std::string why = refuses(c.fault) ? "API error (" + status_text(c.fault) + "): " + refusal_body(c.fault)
-                            : c.fault == ServiceFault::cut_mid_answer ? cut_text(good)
-                                                                       : kHtmlNotJsonText;
+                                             : unreadable_text(c.fault, good);
     return "\n[ERR] Submission failed: " + why + "\n";
 }
 
@@ -57,6 +55,9 @@ TEST_P(SubmitFaults, EndWithTheirMessageAndCode) {
     const std::string error = expected_error(c, service.api_url());
     EXPECT_EQ(r.err, error);
     EXPECT_EQ(r.exit_code, error.empty() ? 0 : 1);
+    if (is_huge(c.fault)) {
+        EXPECT_LT(r.peak_rss_kib, kHugeAnswerPeakRssKib);
+    }
     if (error.empty()) {
         EXPECT_NE(r.out.find("   View: http://localhost/results/hw-1\n"), std::string::npos) << r.out;
     }

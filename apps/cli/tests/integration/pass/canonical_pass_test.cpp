@@ -198,7 +198,8 @@ TEST_F(PassTest, TheBackendFlagRefusesASecondLiveBackend) {
 }
 
 TEST_F(PassTest, AModelTheLibraryCannotLoadEndsThePassCleanly) {
-    root_.write("hub/" + profile_.filename, std::string(2 << 20, 'x'));
+    // It begins like a GGUF file, so it is saved; the library refuses what follows.
+    root_.write("hub/" + profile_.filename, "GGUF" + std::string(2 << 20, 'x'));
     serve_tiny_model("good.gguf");
     start_hub();
     profile_.download_size_mb = 2;

@@ -41,7 +41,8 @@ protected:
     /// One pass with what it reports kept in `output_` and its standard output in `out_`.
     Result<benchmark::CanonicalRunResult> pass(bool context_sweep, bool gpu_detected) {
         output_ = RecordingOutput();
-        auto r = inference::run_canonical_pass(profile_, setup(gpu_detected), context_sweep, output_);
+        inference::ModelFetchLog fetched;
+        auto r = inference::run_canonical_pass(profile_, setup(gpu_detected), context_sweep, fetched, output_);
         out_ = output_.out_text();
         return r;
     }

@@ -30,5 +30,27 @@ TEST(ConsoleSafeText, ControlsAndBrokenUtf8BecomeReplacementCharacters) {
     }
 }
 
+TEST(ConsoleSafeExcerpt, ServiceTextsAreCutAfterAThousandCodePoints) {
+    const std::string euro = "\xE2\x82\xAC";  // three bytes, one code point
+    std::string thousand_euros;
+    for (int i = 0; i < 1000; ++i) thousand_euros += euro;
+    const struct {
+        std::string in;
+        std::string out;
+    } cases[] = {
+        {"short", "short"},
+        {std::string(1000, 'a'), std::string(1000, 'a')},
+        {std::string(1001, 'a'), std::string(1000, 'a') + "..."},
+        {std::string(1 << 20, 'a'), std::string(1000, 'a') + "..."},
+        // Counted in code points, and a control character still counts as one.
+        {thousand_euros + "!", thousand_euros + "..."},
+        {std::string(999, 'a') + "\x1b" + "tail", std::string(999, 'a') + "\xEF\xBF\xBD..."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in.substr(0, 20) + " (" + std::to_string(c.in.size()) + " bytes)");
+        EXPECT_EQ(console_safe_excerpt(c.in), c.out);
+    }
+}
+
 }  // namespace
 }  // namespace corvalite::console

@@ -1,0 +1,16 @@
+#include "main/process_end.hpp"
+
+#include <cerrno>
+#include <cstring>
+
+#include "console/lines.hpp"
+
+namespace corvalite {
+
+int finish_output(console::ProcessOutput& out, int code) {
+    if (out.flush() || out.out_errno() == EPIPE) return code;
+    console::print_failed_action(out, kWriteOutputFailedLabel, std::strerror(out.out_errno()));
+    return 1;
+}
+
+}  // namespace corvalite

@@ -1,0 +1,18 @@
+#pragma once
+// The last step of every command: standard output is handed over, and a failure to
+// write it becomes the process's own failure.
+
+#include "console/output.hpp"
+
+namespace corvalite {
+
+/// The label of the error line for standard output that could not be written.
+inline constexpr std::string_view kWriteOutputFailedLabel = "Failed to write output";
+
+/// The exit code to end with once standard output has been flushed: `code`, or 1 after
+/// one "[ERR] Failed to write output: {error}" line on standard error when standard
+/// output could not take what was written. A reader that went away (a broken pipe, as
+/// in `detect | head -1`) ends the process quietly with `code`, as the signal would.
+int finish_output(console::ProcessOutput& out, int code);
+
+}  // namespace corvalite

@@ -12,8 +12,9 @@ namespace corvalite::testing {
 
 /// Runs corvalite on the named fixture host with a fixed locale (en_US.UTF-8) and time
 /// zone (UTC), NVIDIA's library being the stand-in that reports the desktop's RTX 4090;
-/// entries of `env` win over these.
+/// entries of `env` win over these. Standard output goes where `stdout_target` says.
 ProcessResult run_on_host(const std::string& host, const std::vector<std::string>& args,
-                          std::map<std::string, std::optional<std::string>> env = {}, const std::string& cwd = {});
+                          std::map<std::string, std::optional<std::string>> env = {}, const std::string& cwd = {},
+                          StdoutTarget stdout_target = StdoutTarget::pipe);
 
 }  // namespace corvalite::testing

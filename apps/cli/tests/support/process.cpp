@@ -38,9 +38,13 @@ std::vector<std::string> build_environment(const ProcessSpec& spec) {
 }  // namespace
 
 ProcessResult run_process(const ProcessSpec& spec) {
-    int in[2], out[2], err[2];
-    if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC))
+    // Ignored before the program starts, which inherits it: a reader that goes away is
+    // an error on a write, not a signal, for both sides.
+    signal(SIGPIPE, SIG_IGN);
+    int in[2], out[2], err[2], gone[2];
+    if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC) || pipe2(gone, O_CLOEXEC))
         throw std::runtime_error("pipe failed");
+    close(gone[0]);
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_adddup2(&fa, in[0], 0);
@@ -48,6 +52,7 @@ ProcessResult run_process(const ProcessSpec& spec) {
         case StdoutTarget::pipe: posix_spawn_file_actions_adddup2(&fa, out[1], 1); break;
         case StdoutTarget::closed: posix_spawn_file_actions_addclose(&fa, 1); break;
         case StdoutTarget::dev_full: posix_spawn_file_actions_addopen(&fa, 1, "/dev/full", O_WRONLY, 0); break;
+        case StdoutTarget::broken_pipe: posix_spawn_file_actions_adddup2(&fa, gone[1], 1); break;
     }
     posix_spawn_file_actions_adddup2(&fa, err[1], 2);
     if (!spec.cwd.empty()) posix_spawn_file_actions_addchdir_np(&fa, spec.cwd.c_str());
@@ -63,6 +68,7 @@ ProcessResult run_process(const ProcessSpec& spec) {
     pid_t pid;
     const int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&fa);
+    close(gone[1]);
     close(in[0]);
     close(out[1]);
     close(err[1]);
@@ -73,7 +79,6 @@ ProcessResult run_process(const ProcessSpec& spec) {
         throw std::runtime_error(std::string("spawn failed: ") + std::strerror(rc));
     }
 
-    signal(SIGPIPE, SIG_IGN);
     std::thread watcher;
     if (spec.while_running) watcher = std::thread(spec.while_running, pid);
     ProcessResult result;

@@ -25,6 +25,9 @@ enum class StdoutTarget {
     pipe,      ///< collected into ProcessResult::out
     closed,    ///< no descriptor 1 at all, as after `>&-`
     dev_full,  ///< /dev/full, where every write fails with "No space left on device"
+    /// a pipe whose reader has gone, as in `| head -1` once head has ended; SIGPIPE is
+    /// ignored (as it is in every program this starts), so writes fail with EPIPE
+    broken_pipe,
 };
 
 /// How to start a program. Environment entries with no value are removed.

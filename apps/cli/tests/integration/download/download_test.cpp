@@ -210,6 +210,170 @@ TEST_F(DownloadTest, GarbageIsSavedButMarkedByTheExpectedDigest) {
     EXPECT_EQ(again->sha256, sha256_hex(garbage));
 }
 
+TEST_F(DownloadTest, OnlyABodyThatBeginsLikeAGgufFileIsPublished) {
+    // An error page served with a success status, nothing, too little, the wrong case.
+    const std::string pages[] = {"<!doctype html><html>" + std::string(400'000, 'x') + "</html>", "", "GGU",
+                                 "gguf" + std::string(1000, '\0')};
+    for (const std::string& page : pages) {
+        SCOPED_TRACE(page.substr(0, 15) + " (" + std::to_string(page.size()) + " bytes)");
+        root_.write("hub/" + profile_.filename, page);
+        root_.write("tmp/models/" + profile_.filename, "partial");
+        std::filesystem::remove(log_path());
+        start_hub();
+        auto r = ensure();
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.error().message(), "Failed to download chunk");
+        EXPECT_EQ(r.error().causes(), std::vector<std::string>{"the answer is not a GGUF model file"});
+        EXPECT_EQ(cache_entries(), std::set<std::string>{profile_.filename});
+        EXPECT_EQ(read_file(model_path()), "partial");
+        EXPECT_EQ(out_.find("Model saved"), std::string::npos);
+    }
+}
+
+TEST_F(DownloadTest, ACachedFileThatDoesNotBeginLikeGgufIsRemovedAndFetchedOnce) {
+    const std::string fresh = serve_model(64 * 1024);
+    profile_.download_size_mb = 1;  // every file of 1 MiB or more is large enough to count as cached
+    const std::string damaged[] = {std::string(MiB, '\0'), "<html>" + std::string(MiB, 'x')};
+    for (const std::string& cached : damaged) {
+        root_.write("tmp/models/" + profile_.filename, cached);
+        std::filesystem::remove(log_path());
+        start_hub();
+        auto r = ensure();
+        ASSERT_TRUE(r.ok()) << r.error().message();
+        EXPECT_EQ(read_file(model_path()), fresh);
+        EXPECT_EQ(read_lines(log_path()).size(), 1u);
+        EXPECT_EQ(out_.find("[WARN] Cached model is not a GGUF file, downloading it again: " + model_path().string() +
+                            "\n[INFO] Downloading model: "),
+                  0u)
+            << out_;
+    }
+    // When the new copy cannot be had, the damaged one is gone all the same.
+    root_.write("tmp/models/" + profile_.filename, damaged[0]);
+    start_hub({"--status", "404"});
+    auto r = ensure();
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().message(), "Failed to download model: HTTP 404 Not Found");
+    EXPECT_TRUE(cache_entries().empty());
+}
+
+TEST_F(DownloadTest, ACachedFileWithAnotherDigestIsFetchedOnceMorePerRun) {
+    const std::string served = serve_model(MiB + 5, 5);
+    profile_.download_size_mb = 0;  // every file of 1 MiB or more counts as cached
+    const auto requests = [&] { return read_lines(log_path()).size(); };
+    start_hub();
+
+    // The session names the served file's digest: a stale copy is replaced by it.
+    root_.write("tmp/models/" + profile_.filename, "GGUF stale copy" + std::string(MiB, 's'));
+    profile_.expected_sha256 = sha256_hex(served);
+    auto replaced = ensure();
+    ASSERT_TRUE(replaced.ok()) << replaced.error().message();
+    EXPECT_FALSE(replaced->sha256_mismatch);
+    EXPECT_EQ(read_file(model_path()), served);
+    EXPECT_EQ(requests(), 1u);
+    EXPECT_EQ(out_.find("[OK] Model already cached: " + model_path().string() +
+                        "\n[WARN] Cached model does not match the expected SHA-256, downloading it again: " +
+                        model_path().string() + "\n[INFO] Downloading model: "),
+              0u)
+        << out_;
+
+    // A digest the hub's file does not have either: only the fresh copy marks the pass.
+    fetched_ = {};
+    profile_.expected_sha256 = std::string(64, 'b');
+    auto differs = ensure();
+    ASSERT_TRUE(differs.ok()) << differs.error().message();
+    EXPECT_TRUE(differs->sha256_mismatch);
+    EXPECT_EQ(requests(), 2u);
+
+    // Later passes of the same run take the copy the run fetched; the next run tries once more.
+    auto later_pass = ensure();
+    ASSERT_TRUE(later_pass.ok()) << later_pass.error().message();
+    EXPECT_TRUE(later_pass->sha256_mismatch);
+    EXPECT_EQ(out_, "[OK] Model already cached: " + model_path().string() + "\n");
+    EXPECT_EQ(requests(), 2u);
+    fetched_ = {};
+    ASSERT_TRUE(ensure().ok());
+    EXPECT_EQ(requests(), 3u);
+}
+
+TEST_F(DownloadTest, AHubThatStallsOrTricklesIsGivenUpAMovingOneIsNot) {
+    serve_model(1 * MiB);
+    // The window is two seconds here; the program's own is a minute.
+    limits_.stall_window = std::chrono::seconds(2);
+    const struct {
+        std::string name;
+        std::vector<std::string> switches;
+        std::string message;  ///< empty: the download completes
+    } cases[] = {
+        {"no status line", {"--stall-ms", "600000"}, "Failed to start download"},
+        {"a pause mid-body", {"--chunk-size", "65536", "--slow-ms", "600000"}, "Failed to download chunk"},
+        {"a trickle", {"--chunk-size", "8", "--slow-ms", "500"}, "Failed to download chunk"},
+        {"slow but moving", {"--chunk-size", "65536", "--slow-ms", "50"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(cache_dir());
+        start_hub(c.switches);
+        auto r = ensure();
+        if (c.message.empty()) {
+            ASSERT_TRUE(r.ok()) << r.error().message();
+            EXPECT_EQ(cache_entries(), std::set<std::string>{profile_.filename});
+            continue;
+        }
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.error().message(), c.message);
+        ASSERT_EQ(r.error().causes().size(), 1u);
+        EXPECT_NE(r.error().causes()[0].find("too slow"), std::string::npos) << r.error().causes()[0];
+        EXPECT_TRUE(cache_entries().empty());
+    }
+}
+
+TEST_F(DownloadTest, EveryRedirectHopPassesTheHubRule) {
+    const std::string body = serve_model(64 * 1024);
+    const std::string blob = "/blobs/" + profile_.filename;
+    const std::string https_rule =
+        "Model hub URL must use https outside local development (set CORVALITE_ALLOW_UNSAFE_NETWORK=1 to override)";
+    const struct {
+        std::string name;
+        std::string target;     ///< where the hub sends the download ({PORT}: the hub's port)
+        bool override_on;
+        std::string cause;      ///< empty: the download completes
+        std::size_t requests;   ///< what reached the hub
+    } cases[] = {
+        {"a local host", "http://localhost:{PORT}" + blob, false, "", 2},
+        {"plain http elsewhere", "http://127.0.0.2:{PORT}" + blob, false,
+         "redirect to http://127.0.0.2:{PORT}" + blob + " refused: " + https_rule, 1},
+        {"another scheme", "ftp://127.0.0.1/" + profile_.filename, false,
+         "redirect to ftp://127.0.0.1/" + profile_.filename + " refused: Model hub URL must use http or https, got ftp",
+         1},
+        {"back to itself", canonical_request_path(), false, "more than 10 redirects", 11},
+        // The override lets the hop through; nothing listens there.
+        {"plain http elsewhere, overridden", "http://127.0.0.2:{PORT}" + blob, true, "Couldn't connect", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.override_on) setenv("CORVALITE_ALLOW_UNSAFE_NETWORK", "1", 1);
+        std::filesystem::remove_all(cache_dir());
+        std::filesystem::remove(log_path());
+        start_hub({"--redirect-to", c.target});
+        const std::string port = std::to_string(hub_->port());
+        auto r = ensure();
+        unsetenv("CORVALITE_ALLOW_UNSAFE_NETWORK");
+        EXPECT_EQ(read_lines(log_path()).size(), c.requests);
+        if (c.cause.empty()) {
+            ASSERT_TRUE(r.ok()) << r.error().message();
+            EXPECT_EQ(read_file(model_path()), body);
+            continue;
+        }
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.error().message(), "Failed to start download");
+        ASSERT_FALSE(r.error().causes().empty());
+        std::string cause = c.cause;
+        if (const auto at = cause.find("{PORT}"); at != std::string::npos) cause.replace(at, 6, port);
+        EXPECT_NE(r.error().causes()[0].find(cause), std::string::npos) << r.error().causes()[0];
+        EXPECT_TRUE(cache_entries().empty());
+    }
+}
+
 TEST_F(DownloadTest, UnsafeFieldsAreRefusedBeforeAnythingIsTouched) {
     serve_model(1000);
     start_hub();

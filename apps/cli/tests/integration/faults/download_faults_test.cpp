@@ -1,11 +1,13 @@
-// The model download cut off by the hub at several points, and interrupted by SIGINT and
-// SIGTERM, during `corvalite run`: the cache never holds a partial model, and the next
-// run downloads the whole file.
+// The model download cut off by the hub at several points, interrupted by SIGINT and
+// SIGTERM, stalled, or answered with something that is not a model, during `corvalite
+// run`: the cache never holds a partial or foreign file, a cached copy that cannot be
+// good is fetched once more, and the next run downloads the whole file.
 
 #include <signal.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -55,6 +57,62 @@ TEST_F(DownloadFaultRun, AHubThatCutsTheModelLeavesNothingAndARerunCompletesIt) 
         EXPECT_TRUE(cache_entries().empty()) << cache_entries().front();
     }
     expect_a_rerun_completes_the_cache();
+}
+
+TEST_F(DownloadFaultRun, AnErrorPageServedAsTheModelIsNeverCached) {
+    const std::string model = read_file(served_ / kCanonicalFile);
+    std::ofstream(served_ / kCanonicalFile) << "<!doctype html><title>Sign in</title>" << std::string(200'000, ' ');
+    start_service(json::object());
+    const ProcessResult r = run({"run", "--fast", "--yes"});
+    EXPECT_EQ(r.exit_code, 4);
+    EXPECT_NE(r.out.find("\n  [ERR] Canonical benchmark failed: Failed to download chunk\n"), std::string::npos)
+        << r.out;
+    EXPECT_TRUE(cache_entries().empty()) << cache_entries().front();
+    std::ofstream(served_ / kCanonicalFile) << model;
+    expect_a_rerun_completes_the_cache();
+}
+
+TEST_F(DownloadFaultRun, AStalledHubEndsTheRunInsteadOfHangingIt) {
+    // The hub takes the request and never answers; the program's own one-minute stall
+    // limit ends the download.
+    start_service(json::object(), {"--stall-ms", "600000"});
+    const auto started = std::chrono::steady_clock::now();
+    const ProcessResult r = run({"run", "--fast", "--yes"});
+    const auto waited = std::chrono::steady_clock::now() - started;
+    EXPECT_EQ(r.exit_code, 4);
+    EXPECT_NE(r.out.find("\n  [ERR] Canonical benchmark failed: Failed to start download\n"), std::string::npos)
+        << r.out;
+    EXPECT_LT(waited, std::chrono::minutes(3));
+    EXPECT_TRUE(cache_entries().empty());
+}
+
+TEST_F(DownloadFaultRun, ACachedCopyThatCannotBeGoodIsFetchedOnceMore) {
+    // Large enough to count as cached (336 MiB, sparse): one damaged at its start, one that
+    // begins like a model but is not the one the session names.
+    const struct {
+        std::string name;
+        std::string head;
+        std::string warning;
+    } cases[] = {
+        {"damaged header", std::string(4, '\0'), "[WARN] Cached model is not a GGUF file, downloading it again: "},
+        {"another digest", "GGUF",
+         "[WARN] Cached model does not match the expected SHA-256, downloading it again: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::create_directories(cache_dir());
+        std::ofstream(cache_dir() / kCanonicalFile) << c.head;
+        std::filesystem::resize_file(cache_dir() / kCanonicalFile, std::uintmax_t{336} << 20);
+        start_service(json{{"routes", {{"POST /api/benchmark-sessions/start", {{"body", session_answer(tiny_model_sha256())}}}}}});
+        const ProcessResult r = run({"run", "--fast", "--yes"});
+        EXPECT_EQ(r.exit_code, 2) << r.out;  // a compatibility run is not leaderboard-ready
+        EXPECT_NE(r.out.find(c.warning + (cache_dir() / kCanonicalFile).string() + "\n"), std::string::npos) << r.out;
+        EXPECT_EQ(downloads(), 1u);
+        EXPECT_EQ(read_file(cache_dir() / kCanonicalFile), read_file(served_ / kCanonicalFile));
+        // The fresh copy has the session's digest: the run is verified, not marked.
+        EXPECT_EQ(r.out.find("model_sha256_mismatch"), std::string::npos);
+        EXPECT_EQ(service_->requests_to("POST", "/api/benchmarks/submit-verified").size(), 1u);
+    }
 }
 
 class InterruptedDownload : public DownloadFaultRun, public ::testing::WithParamInterface<int> {};

@@ -8,6 +8,7 @@
 #include "benchmark/inference/canonical_passes.hpp"
 #include "benchmark/inference/digests.hpp"
 #include "benchmark/inference/inference_backend.hpp"
+#include "common/sha256.hpp"
 #include "pass_fixture.hpp"
 
 namespace corvalite::testing {
@@ -210,12 +211,32 @@ TEST_F(PassTest, AModelTheLibraryCannotLoadEndsThePassCleanly) {
     EXPECT_EQ(cache_entries(), std::set<std::string>{profile_.filename});
     EXPECT_TRUE(in_order(out_, {"[INFO] Loading model...\n"}));
     EXPECT_EQ(out_.find("Model loaded"), std::string::npos);
+    // A file this pass has just downloaded is not fetched again: the hub would send the same.
+    EXPECT_EQ(read_lines(log_path()).size(), 1u);
 
     // The backend was stopped: the next pass starts it again.
     profile_.filename = "good.gguf";
     profile_.download_size_mb = 17;
     auto next = pass(false, false);
     ASSERT_TRUE(next) << next.error().message();
+}
+
+TEST_F(PassTest, ACachedModelTheLibraryCannotLoadIsFetchedOnceMore) {
+    serve_tiny_model();
+    start_hub();
+    // The first half of the model: it begins like a GGUF file, and the library refuses it.
+    const std::string model = read_file(CORVALITE_TINY_MODEL);
+    root_.write("tmp/models/" + profile_.filename, model.substr(0, model.size() / 2));
+    profile_.download_size_mb = 2;  // the half is large enough to count as cached
+    auto r = pass(false, false);
+    ASSERT_TRUE(r) << r.error().message();
+    EXPECT_EQ(read_file(model_path()), model);
+    EXPECT_EQ(read_lines(log_path()).size(), 1u);
+    EXPECT_TRUE(in_order(out_, {"[OK] Model already cached: ", "[INFO] Loading model...\n",
+                                "[WARN] Cached model could not be loaded, downloading it again: ",
+                                "[OK] Model saved to: ", "[INFO] Loading model...\n", "[OK] Model loaded"}))
+        << out_;
+    EXPECT_EQ(r->model_sha256, sha256_hex(model));
 }
 
 TEST_F(PassTest, ADownloadFailureEndsTheRunBeforeTheLibraryStarts) {

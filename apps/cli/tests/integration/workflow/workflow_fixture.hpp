@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <optional>
 #include <memory>
 #include <regex>
 #include <string>
@@ -106,18 +108,22 @@ protected:
     ProcessResult run(const std::vector<std::string>& args, const std::string& stdin_text = {},
                       const std::filesystem::path& host = fixture("hosts/no-gpu"),
                       std::function<void(pid_t)> while_running = {}) {
+        return run_corvalite(args, run_env(host), stdin_text, {}, std::move(while_running));
+    }
+
+    /// The environment of a run on `host` against the service, the hub and the stand-in browser.
+    std::map<std::string, std::optional<std::string>> run_env(
+        const std::filesystem::path& host = fixture("hosts/no-gpu")) const {
         const char* path = std::getenv("PATH");
-        return run_corvalite(args,
-                             {{"CORVALITE_HOST_ROOT", host.string()},
-                              {"LANG", "en_US.UTF-8"},
-                              {"CORVALITE_API_BASE_URL", service_->api_url()},
-                              {"CORVALITE_BACKUP_API_BASE_URL", service_->api_url()},
-                              {"CORVALITE_MODEL_HUB_URL", service_->base_url()},
-                              {"TMPDIR", tmp_.string()},
-                              // An empty list hides every Vulkan device, whatever the machine has.
-                              {"GGML_VK_VISIBLE_DEVICES", ""},
-                              {"PATH", bin_.string() + ":" + (path ? path : "/usr/bin:/bin")}},
-                             stdin_text, {}, std::move(while_running));
+        return {{"CORVALITE_HOST_ROOT", host.string()},
+                {"LANG", "en_US.UTF-8"},
+                {"CORVALITE_API_BASE_URL", service_->api_url()},
+                {"CORVALITE_BACKUP_API_BASE_URL", service_->api_url()},
+                {"CORVALITE_MODEL_HUB_URL", service_->base_url()},
+                {"TMPDIR", tmp_.string()},
+                // An empty list hides every Vulkan device, whatever the machine has.
+                {"GGML_VK_VISIBLE_DEVICES", ""},
+                {"PATH", bin_.string() + ":" + (path ? path : "/usr/bin:/bin")}};
     }
 
     /// The arguments the stand-in browser received, once it has written them (it is not

@@ -1,0 +1,58 @@
+// Standard output that cannot be written: closed, full, or read by nobody. A failed
+// write is the command's failure, said on standard error; a reader that went away is
+// not (the program ends as quietly as the signal would end it).
+
+#include <gtest/gtest.h>
+
+#include "integration/workflow/workflow_fixture.hpp"
+#include "support/fixture_host.hpp"
+
+namespace corvalite::testing {
+namespace {
+
+struct OutputCase {
+    std::string name;
+    std::vector<std::string> args;
+    StdoutTarget target;
+    int exit_code;
+    std::string err;
+    friend void PrintTo(const OutputCase& c, std::ostream* os) { *os << c.name; }
+};
+
+const std::string kClosed = "[ERR] Failed to write output: Bad file descriptor\n";
+const std::string kFull = "[ERR] Failed to write output: No space left on device\n";
+
+class StandardOutput : public ::testing::TestWithParam<OutputCase> {};
+
+TEST_P(StandardOutput, AWriteFailureIsReportedOnStandardError) {
+    const OutputCase& c = GetParam();
+    const ProcessResult r = run_on_host("no-gpu", c.args, {}, {}, c.target);
+    EXPECT_EQ(r.exit_code, c.exit_code);
+    EXPECT_EQ(r.err, c.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, StandardOutput,
+    ::testing::Values(OutputCase{"detect_closed", {"detect"}, StdoutTarget::closed, 1, kClosed},
+                      OutputCase{"detect_full", {"detect"}, StdoutTarget::dev_full, 1, kFull},
+                      OutputCase{"detect_json_full", {"detect", "--format", "json"}, StdoutTarget::dev_full, 1, kFull},
+                      OutputCase{"models_full", {"models"}, StdoutTarget::dev_full, 1, kFull},
+                      OutputCase{"help_full", {"--help"}, StdoutTarget::dev_full, 1, kFull},
+                      OutputCase{"version_closed", {"--version"}, StdoutTarget::closed, 1, kClosed},
+                      OutputCase{"detect_reader_gone", {"detect"}, StdoutTarget::broken_pipe, 0, ""},
+                      OutputCase{"detect_piped", {"detect", "--format", "json"}, StdoutTarget::pipe, 0, ""}),
+    [](const ::testing::TestParamInfo<OutputCase>& info) { return info.param.name; });
+
+class RunOutput : public WorkflowRun {};
+
+TEST_F(RunOutput, ARunIntoAFullDeviceEndsWithTheWriteFailure) {
+    start_service(nlohmann::json::object(), {"--status", "404"});
+    ProcessSpec spec = corvalite_spec({"run", "--fast", "--yes"}, run_env());
+    spec.stdout_target = StdoutTarget::dev_full;
+    const ProcessResult r = run_process(spec);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, kFull);
+}
+
+}  // namespace
+}  // namespace corvalite::testing

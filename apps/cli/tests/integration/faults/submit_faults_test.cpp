@@ -68,6 +68,18 @@ TEST_P(SubmitFaults, EndWithTheirMessageAndCode) {
     EXPECT_TRUE(service.requests_to("GET", "/elsewhere").empty()) << "a redirect was followed";
 }
 
+TEST(SubmitServiceText, ALongErrorBodyIsCutOnTheConsole) {
+    const std::string body(5000, 'e');
+    const FakeResultsService service(json{{"routes",
+                                           {{"GET /api/health", {{"body", kHealthy}}},
+                                            {"POST /api/benchmarks/submit", {{"status", 400}, {"body", body}}}}}});
+    const auto r = run_on_host("no-gpu", {"submit", "--api-url", service.api_url()},
+                               {{"CORVALITE_ALLOW_UNSAFE_NETWORK", std::nullopt}});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, "\n[ERR] Submission failed: API error (400 Bad Request): " +
+                         std::string(1000 - std::string("API error (400 Bad Request): ").size(), 'e') + "...\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(Requests, SubmitFaults, ::testing::ValuesIn(fault_cells({"health", "submission"})),
                          [](const auto& info) { return cell_name(info.param); });
 

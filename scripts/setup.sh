@@ -42,7 +42,7 @@ RECIPE_REVISION=2
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git
-  libcurl4-openssl-dev libssl-dev nlohmann-json3-dev libfmt-dev
+  libcurl4-openssl-dev libidn2-dev libssl-dev nlohmann-json3-dev libfmt-dev
   libgtest-dev libgmock-dev libcpp-httplib-dev pci.ids
   libvulkan-dev glslc spirv-headers mesa-vulkan-drivers
   ca-certificates openssl

@@ -1,10 +1,12 @@
 #include "submit/url/url_host.hpp"
 
 #include <algorithm>
+#include <optional>
 
 #include <fmt/format.h>
 
-#include "common/ascii.hpp"
+#include "common/utf8.hpp"
+#include "submit/url/domain_to_ascii.hpp"
 #include "submit/url/ip_address.hpp"
 #include "submit/url/percent_encode.hpp"
 #include "submit/url/url_faults.hpp"
@@ -24,6 +26,11 @@ bool is_forbidden_host_byte(unsigned char b) {
 
 bool is_forbidden_domain_byte(unsigned char b) {
     return is_forbidden_host_byte(b) || b < 0x20 || b == '%' || b == 0x7F;
+}
+
+bool has_forbidden_domain_byte(std::string_view domain) {
+    return std::any_of(domain.begin(), domain.end(),
+                       [](char c) { return is_forbidden_domain_byte(static_cast<unsigned char>(c)); });
 }
 
 Error fault(std::string_view description) { return Error(std::string(description)); }
@@ -50,19 +57,21 @@ Result<std::string> parse_url_host(std::string_view input, bool opaque) {
     if (!input.empty() && input.front() == '[') return parse_bracketed_ipv6(input);
     if (opaque) return parse_opaque_host(input);
 
-    std::string domain = percent_decode(input);
-    const auto is_forbidden = [](char c) { return is_forbidden_domain_byte(static_cast<unsigned char>(c)); };
-    if (std::any_of(domain.begin(), domain.end(), is_forbidden)) return fault(url_faults::kInvalidDomainCharacter);
-    if (std::any_of(domain.begin(), domain.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
-        return fault(url_faults::kInvalidInternationalDomainName);
-    }
-    domain = ascii_lower(domain);
-    if (ends_in_ipv4_number(domain)) {
-        const auto address = parse_ipv4(domain);
+    // The mapping keeps ASCII characters as they are (letters aside, which are not
+    // forbidden), so a forbidden one in the input is refused before the mapping: libidn2
+    // would refuse some of them with a fault of its own.
+    const std::string domain = percent_decode(input);
+    if (has_forbidden_domain_byte(domain)) return fault(url_faults::kInvalidDomainCharacter);
+    const std::optional<std::string> ascii = domain_to_ascii(utf8_lossy(domain));
+    if (!ascii) return fault(url_faults::kInvalidInternationalDomainName);
+    // Full-width forms map to ASCII ones ("＜" to "<"), so the ASCII form is checked too.
+    if (has_forbidden_domain_byte(*ascii)) return fault(url_faults::kInvalidDomainCharacter);
+    if (ends_in_ipv4_number(*ascii)) {
+        const auto address = parse_ipv4(*ascii);
         if (!address) return fault(url_faults::kInvalidIpv4);
         return serialize_ipv4(*address);
     }
-    return domain;
+    return *ascii;
 }
 
 }  // namespace corvalite::submit

@@ -1,6 +1,7 @@
 // The WHATWG "basic URL parser" for an absolute address (no base, no state override),
 // one state per case of its state machine. It walks bytes rather than code points: every
-// delimiter is ASCII, and the bytes of a UTF-8 sequence are escaped one by one anyway.
+// delimiter is ASCII, so a UTF-8 sequence is never cut; it is escaped byte by byte, or
+// converted whole with the host that holds it.
 
 #include <cstdint>
 #include <limits>

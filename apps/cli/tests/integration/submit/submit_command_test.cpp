@@ -191,6 +191,17 @@ TEST(SubmitCommand, ARefusedAddressEndsWithCodeThreeBeforeAnyRequest) {
         {"ftp://127.0.0.1:" + port + "/api", "API URL must use http or https, got ftp", {}},
         {"   ", "API URL is empty", {}},
         {"127.0.0.1:" + port + "/api", "API URL is not a valid URL: relative URL without a base", {}},
+        // International names that do not convert are refused even with the override;
+        // a converted one is named in its ASCII form.
+        {"https://xn--/api", "API URL is not a valid URL: invalid international domain name",
+         {{"CORVALITE_ALLOW_UNSAFE_NETWORK", "1"}}},
+        {"https://xn--a.example/api", "API URL is not a valid URL: invalid international domain name",
+         {{"CORVALITE_ALLOW_UNSAFE_NETWORK", "1"}}},
+        {"https://\U0001F4A9.la/api", "API URL is not a valid URL: invalid international domain name",
+         {{"CORVALITE_ALLOW_UNSAFE_NETWORK", "1"}}},
+        {"https://B\u00DCCHER\uFF0Eexample/api",
+         "API URL host 'xn--bcher-kva.example' is not in the trusted allowlist" + kOverrideNote,
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
@@ -200,6 +211,17 @@ TEST(SubmitCommand, ARefusedAddressEndsWithCodeThreeBeforeAnyRequest) {
         EXPECT_EQ(r.err, failure("Unsafe API URL rejected", c.refusal) + kUnsafeHint);
     }
     EXPECT_TRUE(service.requests().empty()) << service.requests().front().dump();
+}
+
+TEST(SubmitCommand, AnInternationalHostIsUsedInItsAsciiForm) {
+    // Full-width digits and dots name this machine.
+    const FakeResultsService service;
+    const std::string port = std::to_string(service.port());
+    const auto r = submit({"--api-url", "http://\uFF11\uFF12\uFF17\uFF0E\uFF10.\uFF10.\uFF11:" + port + "/api"},
+                          {{"CORVALITE_ALLOW_UNSAFE_NETWORK", "1"}});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out, kHead + submitting_to("http://127.0.0.1:" + port + "/api") + success_block("", std::nullopt));
+    EXPECT_EQ(service.requests_to("POST", "/api/benchmarks/submit").size(), 1u);
 }
 
 TEST(SubmitCommand, HardwareIsDetectedBeforeTheAddressIsChecked) {

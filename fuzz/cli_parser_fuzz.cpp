@@ -5,7 +5,7 @@
 #include <variant>
 
 #include "fuzz_input.hpp"
-#include "main/cli_parse.hpp"
+#include "cli/cli_parse.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace corvalite;

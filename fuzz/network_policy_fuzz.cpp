@@ -6,16 +6,16 @@
 #include <cstdlib>
 
 #include "fuzz_input.hpp"
-#include "submit/network_allowlists.hpp"
-#include "submit/network_policy.hpp"
+#include "net/network_allowlists.hpp"
+#include "net/network_policy.hpp"
 
 namespace {
 
 using namespace corvalite;
 
-const submit::NetworkAllowlists& allowlists() {
+const net::NetworkAllowlists& allowlists() {
     static const auto lists =
-        submit::network_allowlists_from_bases("https://api.corvalite.invalid/api", "https://corvalite.invalid/api");
+        net::network_allowlists_from_bases("https://api.corvalite.invalid/api", "https://corvalite.invalid/api");
     if (!lists) std::abort();
     return *lists;
 }
@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         unsetenv("CORVALITE_ALLOW_UNSAFE_NETWORK");
     }
     const std::string_view text = fuzz::as_text(data + 1, size - 1);
-    check_stable(submit::validate_api_url, text);
-    check_stable(submit::validate_results_url, text);
+    check_stable(net::validate_api_url, text);
+    check_stable(net::validate_results_url, text);
     return 0;
 }

@@ -5,18 +5,18 @@
 #include <cstdlib>
 
 #include "fuzz_input.hpp"
-#include "submit/session_start.hpp"
+#include "results_service/session_start.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace corvalite;
     const auto [status_line, body] = fuzz::first_line(fuzz::as_text(data, size));
-    submit::HttpResponse response;
+    net::HttpResponse response;
     response.status = fuzz::leading_number(status_line, 200);
     response.body = std::string(body);
-    const submit::HttpOutcome outcome(response);
+    const net::HttpOutcome outcome(response);
 
-    if (const auto note = submit::capabilities_note(outcome); note && note->empty()) std::abort();
-    const auto session = submit::read_session_answer(outcome);
+    if (const auto note = results_service::capabilities_note(outcome); note && note->empty()) std::abort();
+    const auto session = results_service::read_session_answer(outcome);
     if (!session) {
         if (session.error().message().empty()) std::abort();
         return 0;

@@ -6,35 +6,35 @@
 #include <cstdlib>
 
 #include "fuzz_input.hpp"
-#include "submit/hardware_only_submission.hpp"
-#include "submit/network_policy.hpp"
-#include "submit/submit_response.hpp"
+#include "results_service/hardware_only_submission.hpp"
+#include "net/network_policy.hpp"
+#include "results_service/submit_response.hpp"
 
 namespace {
 
 using namespace corvalite;
 
-const submit::NetworkAllowlists& allowlists() {
-    static const auto lists = submit::network_allowlists_from_bases("https://api.corvalite.invalid/api",
+const net::NetworkAllowlists& allowlists() {
+    static const auto lists = net::network_allowlists_from_bases("https://api.corvalite.invalid/api",
                                                                       "https://corvalite.invalid/api");
     if (!lists) std::abort();
     return *lists;
 }
 
 void check_link(const std::optional<std::string>& link) {
-    if (link && !submit::validate_results_url(*link, allowlists())) std::abort();
+    if (link && !net::validate_results_url(*link, allowlists())) std::abort();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto [status_line, body] = fuzz::first_line(fuzz::as_text(data, size));
-    submit::HttpResponse response;
+    net::HttpResponse response;
     response.status = fuzz::leading_number(status_line, 200);
     response.body = std::string(body);
-    const submit::HttpOutcome outcome(response);
-    for (const auto flavour : {submit::SubmitFlavour::plain, submit::SubmitFlavour::verified}) {
-        const auto answer = submit::parse_submit_response(outcome, flavour, allowlists());
+    const net::HttpOutcome outcome(response);
+    for (const auto flavour : {results_service::SubmitFlavour::plain, results_service::SubmitFlavour::verified}) {
+        const auto answer = results_service::parse_submit_response(outcome, flavour, allowlists());
         if (!answer) {
             if (answer.error().message().empty()) std::abort();
             continue;
@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check_link(answer->view_url);
         check_link(answer->share_url);
     }
-    const auto links = submit::read_hardware_only_answer(outcome, allowlists());
+    const auto links = results_service::read_hardware_only_answer(outcome, allowlists());
     if (links && !response.success()) std::abort();
     return 0;
 }

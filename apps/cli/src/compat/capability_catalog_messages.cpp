@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "common/http_status.hpp"
+#include "net/http_status.hpp"
 
 namespace corvalite::catalog_messages {
 
@@ -11,7 +11,7 @@ std::string failed_to_fetch(std::string_view reason) {
 }
 
 std::string catalog_returned(long status) {
-    return fmt::format("Capability catalog returned {}", http_status_text(status));
+    return fmt::format("Capability catalog returned {}", net::http_status_text(status));
 }
 
 std::string failed_to_parse(std::string_view reason) {

@@ -9,29 +9,29 @@ namespace {
 // Strict unless --fast; the two flags never come together (the parser refuses that).
 bool strict_of(const cli::PassOptions& pass) { return pass.strict_stability || !pass.fast; }
 
-benchmark::WorkflowRequest request_of(const cli::PassOptions& pass, bool anonymous, bool context_sweep) {
+workflow::WorkflowRequest request_of(const cli::PassOptions& pass, bool anonymous, bool context_sweep) {
     return {pass.yes, anonymous, context_sweep, strict_of(pass), pass.stability_probe};
 }
 
 }  // namespace
 
-benchmark::WorkflowRequest bare_program_request(const cli::Cli& cli) {
+workflow::WorkflowRequest bare_program_request(const cli::Cli& cli) {
     return {true, cli.anonymous, false, true, std::nullopt};
 }
 
-benchmark::WorkflowRequest benchmark_request(const cli::Run& run) {
+workflow::WorkflowRequest benchmark_request(const cli::Run& run) {
     return request_of(run.pass, run.anonymous, run.context_sweep);
 }
 
-benchmark::WorkflowRequest benchmark_request(const cli::Benchmark& command) {
+workflow::WorkflowRequest benchmark_request(const cli::Benchmark& command) {
     return request_of(command.pass, true, command.context_sweep);
 }
 
-benchmark::WorkflowRequest benchmark_request(const cli::ContextSweep& command) {
+workflow::WorkflowRequest benchmark_request(const cli::ContextSweep& command) {
     return request_of(command.pass, command.anonymous, true);
 }
 
-benchmark::WorkflowSettings workflow_settings(const Settings& settings) {
+workflow::WorkflowSettings workflow_settings(const Settings& settings) {
     return {settings.host_root,
             settings.locale.lang,
             {settings.api_base_url, settings.backup_api_base_url, settings.allowlists, settings.locale},
@@ -40,13 +40,13 @@ benchmark::WorkflowSettings workflow_settings(const Settings& settings) {
             settings.artifact_base};
 }
 
-int run_benchmark_command(const benchmark::WorkflowRequest& request, const Settings& settings,
+int run_benchmark_command(const workflow::WorkflowRequest& request, const Settings& settings,
                           console::Output& out) {
-    const benchmark::WorkflowHooks hooks{
+    const workflow::WorkflowHooks hooks{
         wait_for_line,
         [](const std::string& address) { (void)platform::open_in_default_app(address); },
     };
-    const int code = benchmark::run_benchmark_workflow(request, workflow_settings(settings), hooks, out);
+    const int code = workflow::run_benchmark_workflow(request, workflow_settings(settings), hooks, out);
     pause_for_enter(out);
     return code;
 }

@@ -6,7 +6,7 @@
 
 #include "console/output.hpp"
 #include "detect/hardware_info.hpp"
-#include "main/cli_types.hpp"
+#include "cli/cli_types.hpp"
 #include "main/settings.hpp"
 
 namespace corvalite {

@@ -2,7 +2,7 @@
 // The `detect` command: shows this machine's hardware record and can save what it showed.
 
 #include "console/output.hpp"
-#include "main/cli_types.hpp"
+#include "cli/cli_types.hpp"
 #include "main/settings.hpp"
 
 namespace corvalite {

@@ -2,7 +2,7 @@
 // Runs the one command a parsed command line asks for.
 
 #include "console/output.hpp"
-#include "main/cli_types.hpp"
+#include "cli/cli_types.hpp"
 #include "main/settings.hpp"
 
 namespace corvalite {

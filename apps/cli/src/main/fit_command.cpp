@@ -6,12 +6,12 @@
 #include "compat/fit_estimate.hpp"
 #include "compat/fit_events.hpp"
 #include "compat/fit_render.hpp"
-#include "main/cli_definition.hpp"
+#include "cli/cli_definition.hpp"
 #include "main/host_detection.hpp"
-#include "submit/api_client.hpp"
-#include "submit/capability_catalog_request.hpp"
-#include "submit/country_code.hpp"
-#include "submit/estimated_fit_submission.hpp"
+#include "results_service/api_client.hpp"
+#include "results_service/capability_catalog_request.hpp"
+#include "results_service/country_code.hpp"
+#include "results_service/estimated_fit_submission.hpp"
 
 namespace corvalite {
 namespace {
@@ -21,15 +21,15 @@ std::string use_case_text(cli::UseCase capability) {
 }
 
 // Analytics are a side request: a failed event changes nothing and is not mentioned.
-void send_event(submit::ApiClient& client, std::string_view name, const nlohmann::json& payload) {
-    (void)submit::send_analytics_event(client, name, payload);
+void send_event(results_service::ApiClient& client, std::string_view name, const nlohmann::json& payload) {
+    (void)results_service::send_analytics_event(client, name, payload);
 }
 
-FitSubmission submit_fit(submit::ApiClient& client, const HardwareInfo& hardware, const FitResult& result,
+FitSubmission submit_fit(results_service::ApiClient& client, const HardwareInfo& hardware, const FitResult& result,
                          const cli::Fit& options, const Settings& settings) {
-    const auto answer = submit::submit_estimated_fit(
+    const auto answer = results_service::submit_estimated_fit(
         client, hardware, result.summary, result.speeds.prompt, result.speeds.generation, !options.anonymous,
-        submit::detect_country_code(settings.locale), settings.allowlists);
+        results_service::detect_country_code(settings.locale), settings.allowlists);
     if (!answer) return FitSubmitFailed{answer.error().message()};
     FitSubmitted submitted{answer->submission_id, answer->view_url.value_or(""), answer->share_url.value_or("")};
     send_event(client, kFitSubmittedEvent,
@@ -45,14 +45,14 @@ int run_fit_command(const cli::Fit& options, const Settings& settings, console::
     if (!hardware) return 1;
     const std::string capability = use_case_text(options.capability);
 
-    const submit::ApiBaseChoice base =
-        submit::resolve_api_base(settings.api_base_url, settings.backup_api_base_url, out);
-    submit::ApiClient client = submit::create_http_client(base.base_url, out);
+    const results_service::ApiBaseChoice base =
+        results_service::resolve_api_base(settings.api_base_url, settings.backup_api_base_url, out);
+    results_service::ApiClient client = results_service::create_http_client(base.base_url, out);
     send_event(client, kFitStartedEvent,
                fit_started_payload(capability, options.top, options.submit, options.anonymous, *hardware));
 
     // Any failure of the catalogue request means the built-in catalogue, silently.
-    const SourcedCatalog catalog = catalog_or_builtin(submit::fetch_capability_catalog(client));
+    const SourcedCatalog catalog = catalog_or_builtin(results_service::fetch_capability_catalog(client));
     const FitResult result = estimate_fit(*hardware, catalog, capability, options.top);
     send_event(client, kFitCompletedEvent, fit_completed_payload(result, *hardware));
 

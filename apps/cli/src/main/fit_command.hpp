@@ -3,7 +3,7 @@
 // well on this machine, without running any model.
 
 #include "console/output.hpp"
-#include "main/cli_types.hpp"
+#include "cli/cli_types.hpp"
 #include "main/settings.hpp"
 
 namespace corvalite {

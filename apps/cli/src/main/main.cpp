@@ -6,7 +6,7 @@
 
 #include "console/lines.hpp"
 #include "console/output.hpp"
-#include "main/cli_parse.hpp"
+#include "cli/cli_parse.hpp"
 #include "main/dispatch.hpp"
 #include "main/process_end.hpp"
 #include "main/settings.hpp"

@@ -2,7 +2,7 @@
 // The `models` command: lists the built-in catalogue, optionally filtered.
 
 #include "console/output.hpp"
-#include "main/cli_types.hpp"
+#include "cli/cli_types.hpp"
 
 namespace corvalite {
 

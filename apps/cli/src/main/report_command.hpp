@@ -2,7 +2,7 @@
 // The `report` command: writes the hardware record as an HTML, Markdown or JSON file.
 
 #include "console/output.hpp"
-#include "main/cli_types.hpp"
+#include "cli/cli_types.hpp"
 #include "main/settings.hpp"
 
 namespace corvalite {

@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "submit/network_policy.hpp"
+#include "net/network_policy.hpp"
 
 // Set by the build (a cache variable, by default the application's source folder).
 #ifndef CORVALITE_ARTIFACT_BASE_DIR
@@ -27,10 +27,10 @@ std::optional<std::string> non_empty(const console::EnvLookup& env, const char* 
 // accepts it against the built-in hosts (local hosts always pass); otherwise the
 // built-in base stays and the warning says why.
 std::string service_base(const console::EnvLookup& env, const char* name, std::string_view built_in,
-                         const submit::NetworkAllowlists& built_in_hosts, std::vector<std::string>& warnings) {
+                         const net::NetworkAllowlists& built_in_hosts, std::vector<std::string>& warnings) {
     const std::optional<std::string> value = non_empty(env, name);
     if (!value) return std::string(built_in);
-    Result<std::string> accepted = submit::validate_api_url(*value, built_in_hosts);
+    Result<std::string> accepted = net::validate_api_url(*value, built_in_hosts);
     if (accepted) return std::move(*accepted);
     warnings.push_back(fmt::format("{} is ignored: {}", name, accepted.error().message()));
     return std::string(built_in);
@@ -49,14 +49,14 @@ Settings read_settings(const console::EnvLookup& env, bool stdout_is_terminal) {
     Settings s;
     if (const auto root = non_empty(env, "CORVALITE_HOST_ROOT")) s.host_root = platform::host_root_at(*root);
     s.locale = {env("LC_ALL"), env("LC_MESSAGES"), env("LANG"), env("SYSTEM_LOCALE")};
-    const Result<submit::NetworkAllowlists> built_in_hosts =
-        submit::network_allowlists_from_bases(kDefaultApiBaseUrl, kDefaultBackupApiBaseUrl);
+    const Result<net::NetworkAllowlists> built_in_hosts =
+        net::network_allowlists_from_bases(kDefaultApiBaseUrl, kDefaultBackupApiBaseUrl);
     s.api_base_url =
         service_base(env, "CORVALITE_API_BASE_URL", kDefaultApiBaseUrl, *built_in_hosts, s.warnings);
     s.backup_api_base_url =
         service_base(env, "CORVALITE_BACKUP_API_BASE_URL", kDefaultBackupApiBaseUrl, *built_in_hosts, s.warnings);
     // Both bases passed the parser, so their hosts can be taken.
-    s.allowlists = *submit::network_allowlists_from_bases(s.api_base_url, s.backup_api_base_url);
+    s.allowlists = *net::network_allowlists_from_bases(s.api_base_url, s.backup_api_base_url);
     s.results_site = results_site_of(s.backup_api_base_url);
     s.troubleshooting_url = s.results_site + "/troubleshooting";
     s.model_hub_url = non_empty(env, "CORVALITE_MODEL_HUB_URL").value_or(std::string(kDefaultModelHubUrl));

@@ -11,8 +11,8 @@
 
 #include "console/style.hpp"
 #include "platform/host_root.hpp"
-#include "submit/locale_environment.hpp"
-#include "submit/network_allowlists.hpp"
+#include "results_service/locale_environment.hpp"
+#include "net/network_allowlists.hpp"
 
 namespace corvalite {
 
@@ -26,11 +26,11 @@ inline constexpr std::string_view kDefaultModelHubUrl = "https://huggingface.co"
 /// Everything a run takes from its environment.
 struct Settings {
     platform::HostRoot host_root;        ///< CORVALITE_HOST_ROOT, else "/"
-    submit::LocaleEnvironment locale;    ///< the locale variables as bytes; LANG is also the record's locale
+    results_service::LocaleEnvironment locale;    ///< the locale variables as bytes; LANG is also the record's locale
     std::string api_base_url;            ///< CORVALITE_API_BASE_URL when the network policy accepts it
     std::string backup_api_base_url;     ///< CORVALITE_BACKUP_API_BASE_URL when the network policy accepts it
     /// The hosts of the two bases: where --api-url and the results links may point.
-    submit::NetworkAllowlists allowlists;
+    net::NetworkAllowlists allowlists;
     std::string results_site;            ///< scheme and host of the backup base
     std::string troubleshooting_url;     ///< the results site's troubleshooting page
     std::string model_hub_url;           ///< CORVALITE_MODEL_HUB_URL, as given; checked when a download needs it

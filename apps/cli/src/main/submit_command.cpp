@@ -7,16 +7,16 @@
 #include "console/lines.hpp"
 #include "console/safe_text.hpp"
 #include "main/host_detection.hpp"
-#include "submit/client_messages.hpp"
-#include "submit/hardware_only_submission.hpp"
-#include "submit/healthy_endpoint.hpp"
-#include "submit/network_policy.hpp"
-#include "submit/submit_command_messages.hpp"
+#include "results_service/client_messages.hpp"
+#include "results_service/hardware_only_submission.hpp"
+#include "results_service/healthy_endpoint.hpp"
+#include "net/network_policy.hpp"
+#include "results_service/submit_command_messages.hpp"
 
 namespace corvalite {
 namespace {
 
-namespace text = submit::submit_command_text;
+namespace text = results_service::submit_command_text;
 using console::styled;
 
 constexpr int kExitFailure = 1;
@@ -32,7 +32,7 @@ void print_failure(console::Output& out, std::string_view label, std::string_vie
 /// A dimmed hint under a failure, on standard error.
 void print_hint(console::Output& out, std::string_view hint) { out.errf("{}\n", plain(hint).dimmed()); }
 
-void print_success_block(console::Output& out, const submit::HardwareOnlyLinks& links) {
+void print_success_block(console::Output& out, const results_service::HardwareOnlyLinks& links) {
     const console::Styled rule = plain(text::kRule).green();
     out.outf("\n{}\n{}\n{}\n", rule, plain(text::kSubmitted).bold().green(), rule);
     out.outf("\n{}\n", plain(text::kLeaderboardPosition).bold());
@@ -55,7 +55,7 @@ int run_submit_command(const cli::Submit& options, const Settings& settings, con
 
     std::vector<std::string> candidates;
     if (options.api_url) {
-        auto checked = submit::validate_api_url(*options.api_url, settings.allowlists);
+        auto checked = net::validate_api_url(*options.api_url, settings.allowlists);
         if (!checked) {
             print_failure(out, text::kUnsafeApiUrlLabel, checked.error().message());
             print_hint(out, text::kUnsafeApiUrlHint);
@@ -67,24 +67,24 @@ int run_submit_command(const cli::Submit& options, const Settings& settings, con
         candidates = {settings.api_base_url, settings.backup_api_base_url};
     }
 
-    auto endpoint = submit::first_healthy_endpoint(candidates, out);
+    auto endpoint = results_service::first_healthy_endpoint(candidates, out);
     if (!endpoint) {
         // A health answer's body can reach this line through the decoder's description.
-        print_failure(out, submit::client_messages::kFailedToConnectLabel,
+        print_failure(out, results_service::client_messages::kFailedToConnectLabel,
                       console::console_safe_excerpt(endpoint.error().message()));
         print_hint(out, text::kConnectHint);
         return kExitFailure;
     }
-    submit::ApiClient& client = endpoint->client;
+    results_service::ApiClient& client = endpoint->client;
     if (endpoint->index > 0) out.outf("  {} {}\n", console::tag_info_blue(), text::using_fallback(client.base_url));
     out.outf("{}\n", styled(text::submitting_to(client.base_url)).dimmed());
     out.outf("{} {}\n", console::tag_ok(), plain(text::kConnected).green());
     out.outf("{} {}\n", console::tag_info_blue(), plain(text::kSubmittingHardwareOnly).dimmed());
 
-    const auto links = submit::submit_hardware_only(client, *hardware, !options.anonymous, settings.allowlists);
+    const auto links = results_service::submit_hardware_only(client, *hardware, !options.anonymous, settings.allowlists);
     if (!links) {
         // Error bodies and the answer's own error text are the service's words.
-        print_failure(out, submit::client_messages::kSubmissionFailedLabel,
+        print_failure(out, results_service::client_messages::kSubmissionFailedLabel,
                       console::console_safe_excerpt(links.error().message()));
         return kExitFailure;
     }

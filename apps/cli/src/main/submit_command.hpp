@@ -2,7 +2,7 @@
 // The `submit` command: sends this machine's hardware-only result to the results service.
 
 #include "console/output.hpp"
-#include "main/cli_types.hpp"
+#include "cli/cli_types.hpp"
 #include "main/settings.hpp"
 
 namespace corvalite {

@@ -2,7 +2,7 @@
 // The `verify-release` command: console lines around release verification.
 
 #include "console/output.hpp"
-#include "main/cli_types.hpp"
+#include "cli/cli_types.hpp"
 
 namespace corvalite {
 

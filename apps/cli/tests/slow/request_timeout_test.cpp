@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "submit/api_client.hpp"
+#include "results_service/api_client.hpp"
 #include "support/client_fixture.hpp"
 #include "support/fake_service.hpp"
 #include "support/recording_output.hpp"
@@ -19,10 +19,10 @@ TEST_F(RequestTimeoutTest, AHealthCheckEndsAfterSixtySecondsAsNotHealthy) {
     FakeResultsService service(
         nlohmann::json{{"routes", {{"GET /api/health", {{"delay_ms", 75'000}, {"body", {{"status", "ok"}}}}}}}});
     RecordingOutput out;
-    auto client = submit::create_http_client(service.api_url(), out);
+    auto client = results_service::create_http_client(service.api_url(), out);
 
     const auto start = std::chrono::steady_clock::now();
-    const auto healthy = submit::check_api_health(client);
+    const auto healthy = results_service::check_api_health(client);
     const double elapsed = seconds_since(start);
     ASSERT_TRUE(healthy.ok()) << healthy.error().message();
     EXPECT_FALSE(*healthy);

@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include "submit/api_client.hpp"
+#include "results_service/api_client.hpp"
 #include "support/process.hpp"
 
 namespace corvalite::testing {
@@ -34,9 +34,9 @@ protected:
     }
 
     /// A client of `base` whose requests end after `timeout`.
-    static submit::ApiClient client_for(std::string base,
-                                        std::chrono::milliseconds timeout = submit::kRequestTimeout) {
-        auto http = submit::HttpClient::create(timeout);
+    static results_service::ApiClient client_for(std::string base,
+                                        std::chrono::milliseconds timeout = net::kRequestTimeout) {
+        auto http = net::HttpClient::create(timeout);
         if (!http) throw std::runtime_error(http.error().message());
         return {std::move(base), std::move(http).value()};
     }

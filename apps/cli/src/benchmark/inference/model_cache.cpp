@@ -5,9 +5,8 @@
 #include "benchmark/inference/model_cache_folder.hpp"
 #include "benchmark/inference/model_cache_messages.hpp"
 #include "benchmark/inference/model_download.hpp"
-#include "benchmark/inference/model_hub.hpp"
+#include "net/model_hub.hpp"
 #include "common/ascii.hpp"
-#include "common/network_env.hpp"
 #include "console/tags.hpp"
 
 namespace corvalite::inference {
@@ -40,12 +39,12 @@ Result<CachePlace> open_cache_place(const benchmark::CanonicalProfile& profile, 
 
 Status download(const benchmark::CanonicalProfile& profile, const ModelStore& store, const CachePlace& place,
                 console::Output& out) {
-    auto hub = check_model_hub_url(store.hub_url, unsafe_network_override_enabled());
+    auto hub = net::validate_model_hub_url(store.hub_url);
     if (!hub) return hub.error();
     const console::Painter paint = out.painter();
     out.out(msg::downloading(paint(console::tag_info()), profile.display_name, profile.model_id, profile.filename,
                              profile.revision, profile.download_size_mb));
-    const std::string url = model_download_url(*hub, profile.model_id, profile.revision, profile.filename);
+    const std::string url = net::model_download_url(*hub, profile.model_id, profile.revision, profile.filename);
     auto got = download_model_file(url, place.folder, profile.filename, expected_bytes(profile.download_size_mb),
                                    store.limits, out);
     if (!got) return got.error();

@@ -34,12 +34,6 @@ std::string file_is_link(std::string_view path) { return fmt::format("Model file
 
 std::string file_foreign(std::string_view path) { return fmt::format("Model file {} belongs to another user", path); }
 
-std::string hub_invalid(std::string_view reason) { return fmt::format("Model hub URL is not a valid URL: {}", reason); }
-
-std::string hub_scheme(std::string_view scheme) {
-    return fmt::format("Model hub URL must use http or https, got {}", scheme);
-}
-
 std::string already_cached(const console::Painted& tag, std::string_view path) {
     return fmt::format("{} Model already cached: {}\n", tag, path);
 }

@@ -34,13 +34,6 @@ std::string folder_foreign(std::string_view path);
 std::string file_is_link(std::string_view path);
 std::string file_foreign(std::string_view path);
 
-// The hub address setting.
-inline constexpr std::string_view kHubEmpty = "Model hub URL is empty";
-std::string hub_invalid(std::string_view reason);
-std::string hub_scheme(std::string_view scheme);
-inline constexpr std::string_view kHubNoHost = "Model hub URL is missing a host";
-inline constexpr std::string_view kHubNeedsHttps =
-    "Model hub URL must use https outside local development (set CORVALITE_ALLOW_UNSAFE_NETWORK=1 to override)";
 
 // Console lines (standard output).
 std::string already_cached(const console::Painted& tag, std::string_view path);

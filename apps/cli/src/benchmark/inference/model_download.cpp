@@ -7,13 +7,12 @@
 #include <curl/curl.h>
 
 #include "benchmark/inference/model_cache_messages.hpp"
-#include "benchmark/inference/model_hub.hpp"
+#include "net/model_hub.hpp"
 #include "benchmark/inference/progress_bar.hpp"
 #include "benchmark/inference/staged_file.hpp"
 #include "common/ascii.hpp"
-#include "common/http_status.hpp"
-#include "common/libcurl_easy.hpp"
-#include "common/network_env.hpp"
+#include "net/http_status.hpp"
+#include "net/libcurl_easy.hpp"
 
 namespace corvalite::inference {
 namespace {
@@ -70,13 +69,13 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
     const std::size_t n = size * count;
     if (t.final_status) return n;  // trailers after the body
     const std::string_view line(data, n);
-    if (const auto code = status_line_code(line)) {
+    if (const auto code = net::status_line_code(line)) {
         t.head_status = *code;
         t.head_location.reset();
         t.head_length.reset();
     } else if (ascii_istarts_with(line, "location:")) {
         t.head_location = std::string(trim_field(line.substr(9)));
-    } else if (const auto length = content_length_header(line)) {
+    } else if (const auto length = net::content_length_header(line)) {
         t.head_length = length;
     } else if (trim_field(line).empty()) {
         const long status = t.head_status;
@@ -118,49 +117,49 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
 /// Requests one address with the transfer's callbacks and waits for the outcome.
 CURLcode perform(CURL* c, const std::string& url, Transfer& t, char* detail) {
     detail[0] = '\0';
-    libcurl::api().easy_setopt(c, CURLOPT_URL, url.c_str());
-    libcurl::api().easy_setopt(c, CURLOPT_HEADERDATA, &t);
-    libcurl::api().easy_setopt(c, CURLOPT_WRITEDATA, &t);
-    return libcurl::api().easy_perform(c);
+    net::libcurl::api().easy_setopt(c, CURLOPT_URL, url.c_str());
+    net::libcurl::api().easy_setopt(c, CURLOPT_HEADERDATA, &t);
+    net::libcurl::api().easy_setopt(c, CURLOPT_WRITEDATA, &t);
+    return net::libcurl::api().easy_perform(c);
 }
 
 /// Sets what every hop of the download shares.
 void set_common_options(CURL* c, const std::string& agent, const DownloadLimits& limits, char* detail) {
     const auto window = std::max<long>(1, static_cast<long>(limits.stall_window.count()));
-    libcurl::api().easy_setopt(c, CURLOPT_USERAGENT, agent.c_str());
+    net::libcurl::api().easy_setopt(c, CURLOPT_USERAGENT, agent.c_str());
     // Redirects are followed here, hop by hop, so that each hop is checked first.
-    libcurl::api().easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
-    libcurl::api().easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    libcurl::api().easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    libcurl::api().easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS,
+    net::libcurl::api().easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+    net::libcurl::api().easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    net::libcurl::api().easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    net::libcurl::api().easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS,
                                static_cast<long>(std::chrono::milliseconds(limits.connect_timeout).count()));
     // libcurl measures a rate: fewer than stall_bytes over the window is below this one.
-    libcurl::api().easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, std::max<long>(1, limits.stall_bytes / window));
-    libcurl::api().easy_setopt(c, CURLOPT_LOW_SPEED_TIME, window);
+    net::libcurl::api().easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, std::max<long>(1, limits.stall_bytes / window));
+    net::libcurl::api().easy_setopt(c, CURLOPT_LOW_SPEED_TIME, window);
     // A proxy's CONNECT answer must not be taken for the hub's answer.
-    libcurl::api().easy_setopt(c, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-    libcurl::api().easy_setopt(c, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
-    libcurl::api().easy_setopt(c, CURLOPT_ERRORBUFFER, detail);
-    libcurl::api().easy_setopt(c, CURLOPT_HEADERFUNCTION, on_header);
-    libcurl::api().easy_setopt(c, CURLOPT_WRITEFUNCTION, on_body);
+    net::libcurl::api().easy_setopt(c, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    net::libcurl::api().easy_setopt(c, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
+    net::libcurl::api().easy_setopt(c, CURLOPT_ERRORBUFFER, detail);
+    net::libcurl::api().easy_setopt(c, CURLOPT_HEADERFUNCTION, on_header);
+    net::libcurl::api().easy_setopt(c, CURLOPT_WRITEFUNCTION, on_body);
 }
 
 struct UrlDeleter {
-    void operator()(CURLU* u) const { libcurl::api().url_cleanup(u); }
+    void operator()(CURLU* u) const { net::libcurl::api().url_cleanup(u); }
 };
 
 /// The Location of a redirect resolved against the address that answered, as libcurl
 /// resolves it when it follows a redirect itself.
 std::optional<std::string> resolve_location(const std::string& from, const std::string& location) {
-    std::unique_ptr<CURLU, UrlDeleter> url(libcurl::api().url());
-    if (!url || libcurl::api().url_set(url.get(), CURLUPART_URL, from.c_str(), 0) != CURLUE_OK ||
-        libcurl::api().url_set(url.get(), CURLUPART_URL, location.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
+    std::unique_ptr<CURLU, UrlDeleter> url(net::libcurl::api().url());
+    if (!url || net::libcurl::api().url_set(url.get(), CURLUPART_URL, from.c_str(), 0) != CURLUE_OK ||
+        net::libcurl::api().url_set(url.get(), CURLUPART_URL, location.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
         return std::nullopt;
     }
     char* text = nullptr;
-    if (libcurl::api().url_get(url.get(), CURLUPART_URL, &text, 0) != CURLUE_OK || !text) return std::nullopt;
+    if (net::libcurl::api().url_get(url.get(), CURLUPART_URL, &text, 0) != CURLUE_OK || !text) return std::nullopt;
     std::string resolved(text);
-    libcurl::api().free(text);
+    net::libcurl::api().free(text);
     return resolved;
 }
 
@@ -168,7 +167,7 @@ std::optional<std::string> resolve_location(const std::string& from, const std::
 Result<std::string> next_hop(const std::string& from, const std::string& location) {
     const std::optional<std::string> next = resolve_location(from, location);
     if (!next) return Error(std::string(msg::kRedirectUnusable));
-    if (auto allowed = check_model_hub_url(*next, unsafe_network_override_enabled()); !allowed) {
+    if (auto allowed = net::validate_model_hub_url(*next); !allowed) {
         return Error(msg::redirect_refused(*next, allowed.error().message()));
     }
     return *next;
@@ -180,15 +179,15 @@ Result<std::uint64_t> finish(CURL* c, Transfer& t, CURLcode rc, const char* deta
     if (!t.final_status && rc == CURLE_OK) {
         // An answer without a head we could read (HTTP/0.9 style): judge it by the code curl saw.
         long status = 0;
-        libcurl::api().easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+        net::libcurl::api().easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
         if (!begin_body(t, status, std::nullopt) && t.local_error) return *t.local_error;
     }
     if (t.final_status && !is_success(*t.final_status)) {
-        return Error(msg::http_status(http_status_text(*t.final_status)));
+        return Error(msg::http_status(net::http_status_text(*t.final_status)));
     }
     if (rc != CURLE_OK) {
         const auto message = t.final_status ? msg::kChunkFailed : msg::kStartFailed;
-        return Error(std::string(message), Error(curl_failure_text(rc, detail)));
+        return Error(std::string(message), Error(net::curl_failure_text(rc, detail)));
     }
     if (t.content_length && t.received != *t.content_length) {
         return Error(std::string(msg::kChunkFailed), Error(msg::short_body(t.received, *t.content_length)));
@@ -205,7 +204,7 @@ Result<std::uint64_t> finish(CURL* c, Transfer& t, CURLcode rc, const char* deta
 Result<std::uint64_t> download_model_file(const std::string& url, const ModelCacheFolder& folder,
                                           std::string_view filename, std::uint64_t fallback_total,
                                           const DownloadLimits& limits, console::Output& out) {
-    auto curl = make_curl_easy();
+    auto curl = net::make_curl_easy();
     if (!curl) return Error(std::string(msg::kStartFailed), curl.error());
     CURL* c = curl->get();
     char detail[CURL_ERROR_SIZE] = {};

@@ -11,23 +11,23 @@
 
 #include "common/json_text.hpp"
 #include "detect/hardware_summary.hpp"
-#include "submit/benchmark_submission.hpp"
-#include "submit/network_allowlists.hpp"
-#include "submit/real_run_payload.hpp"
-#include "submit/real_run_submission.hpp"
-#include "submit/verified_payload.hpp"
+#include "results_service/benchmark_submission.hpp"
+#include "net/network_allowlists.hpp"
+#include "results_service/real_run_payload.hpp"
+#include "results_service/real_run_submission.hpp"
+#include "results_service/verified_payload.hpp"
 #include "support/client_fixture.hpp"
 #include "support/fake_service.hpp"
 #include "support/recording_output.hpp"
-#include "unit/submit/payload_fixtures.hpp"
+#include "unit/results_service/payload_fixtures.hpp"
 
 namespace corvalite::testing {
 namespace {
 
 using nlohmann::json;
-using submit::BenchmarkSession;
-using submit::SubmissionOutcome;
-using submit::SubmissionSettings;
+using results_service::BenchmarkSession;
+using results_service::SubmissionOutcome;
+using results_service::SubmissionSettings;
 
 const std::string kConnected = "  [OK] API connected\n";
 const std::string kSendingVerified = "[INFO] Sending verified benchmark payload...\n";
@@ -56,20 +56,20 @@ class BenchmarkSubmissionTest : public ClientTest {
 protected:
     static SubmissionSettings settings_for(std::string primary, std::string backup) {
         return {std::move(primary), std::move(backup),
-                *submit::network_allowlists_from_bases("https://api.corvalite.invalid/api",
+                *net::network_allowlists_from_bases("https://api.corvalite.invalid/api",
                                                        "https://corvalite.invalid/api"),
-                submit::LocaleEnvironment{std::nullopt, std::nullopt, "en_US.UTF-8", std::nullopt}};
+                results_service::LocaleEnvironment{std::nullopt, std::nullopt, "en_US.UTF-8", std::nullopt}};
     }
 
     /// Submits the desktop's accelerated run, with the session when one is given.
     SubmissionOutcome submit(const SubmissionSettings& settings, const std::optional<BenchmarkSession>& session,
-                             RecordingOutput& out, submit::RunSubmissionTerms terms = {17, false}) {
-        return submit::submit_benchmark_result(hardware_, run_, session, terms, settings, out);
+                             RecordingOutput& out, results_service::RunSubmissionTerms terms = {17, false}) {
+        return results_service::submit_benchmark_result(hardware_, run_, session, terms, settings, out);
     }
 
-    HardwareInfo hardware_ = submit::testing::desktop();
-    benchmark::CanonicalRunResult run_ = submit::testing::accelerated_run();
-    BenchmarkSession session_ = submit::testing::session();
+    HardwareInfo hardware_ = results_service::testing::desktop();
+    benchmark::CanonicalRunResult run_ = results_service::testing::accelerated_run();
+    BenchmarkSession session_ = results_service::testing::session();
 };
 
 TEST_F(BenchmarkSubmissionTest, AVerifiedSubmissionIsFollowedByItsEvent) {
@@ -303,12 +303,12 @@ TEST_F(BenchmarkSubmissionTest, ARealRunPrintsItsLineBeforeSendingAndReturnsTheA
         {unreachable, "Failed to connect to API: error sending request for url (" + unreachable +
                           "/benchmarks/submit): Failed to connect to 127.0.0.1 port "},
     };
-    const submit::RealRunTerms terms{"quick", 17, true, "US"};
+    const results_service::RealRunTerms terms{"quick", 17, true, "US"};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.result);
         auto client = client_for(c.base);
         RecordingOutput out;
-        const auto answer = submit::submit_benchmark(client, hardware_, run_, terms,
+        const auto answer = results_service::submit_benchmark(client, hardware_, run_, terms,
                                                      settings_for(c.base, c.base).allowlists, out);
         const std::string result = answer.ok() ? answer->submission_id : answer.error().message();
         EXPECT_EQ(result.substr(0, c.result.size()), c.result) << result;
@@ -337,7 +337,7 @@ TEST_F(BenchmarkSubmissionTest, DocumentsGoOutCompactWithSortedKeys) {
     for (const auto* bodies : {&verified, &real_runs, &events}) {
         for (const std::string& body : *bodies) {
             EXPECT_EQ(compact_json_text(json::parse(body)), body);
-            EXPECT_TRUE(submit::testing::keys_sorted_at_every_level(nlohmann::ordered_json::parse(body))) << body;
+            EXPECT_TRUE(results_service::testing::keys_sorted_at_every_level(nlohmann::ordered_json::parse(body))) << body;
         }
     }
     for (const json& request : service.requests()) {
@@ -345,9 +345,9 @@ TEST_F(BenchmarkSubmissionTest, DocumentsGoOutCompactWithSortedKeys) {
     }
 
     const std::string digest(64, 'b');
-    EXPECT_EQ(json::parse(verified[0]), *submit::build_verified_payload(session_, hardware_, run_, digest, true, "US"));
+    EXPECT_EQ(json::parse(verified[0]), *results_service::build_verified_payload(session_, hardware_, run_, digest, true, "US"));
     EXPECT_EQ(verified[0], verified[1]);
-    EXPECT_EQ(json::parse(real_runs[0]), submit::build_real_run_payload(hardware_, run_, "quick", 17, true, "US"));
+    EXPECT_EQ(json::parse(real_runs[0]), results_service::build_real_run_payload(hardware_, run_, "quick", 17, true, "US"));
 
     const json verified_document = json::parse(verified[0]);
     EXPECT_EQ(keys_of(verified_document),

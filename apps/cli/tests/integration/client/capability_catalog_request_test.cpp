@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "submit/capability_catalog_request.hpp"
+#include "results_service/capability_catalog_request.hpp"
 #include "support/client_fixture.hpp"
 #include "support/fake_service.hpp"
 
@@ -30,7 +30,7 @@ TEST_F(CapabilityCatalogRequestTest, AGoodAnswerIsTheCatalogue) {
             {"capability": "coding", "models": [["m", "M", null, 4, 8.5, null]]},
             {"capability": "embeddings", "models": []}]})")}}));
     auto client = client_for(service.api_url());
-    const auto catalog = submit::fetch_capability_catalog(client);
+    const auto catalog = results_service::fetch_capability_catalog(client);
     ASSERT_TRUE(catalog.ok()) << catalog.error().message();
     EXPECT_EQ(*catalog, (CapabilityCatalog{"v7", "2026-01-02",
                                            {{"coding", {{"m", "M", std::nullopt, 4.0, 8.5, std::nullopt}}},
@@ -70,7 +70,7 @@ TEST_F(CapabilityCatalogRequestTest, EveryFailureHasItsOwnText) {
     auto client = client_for(service.api_url());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer.dump());
-        const auto catalog = submit::fetch_capability_catalog(client);
+        const auto catalog = results_service::fetch_capability_catalog(client);
         if (c.error.empty()) {
             EXPECT_TRUE(catalog.ok()) << catalog.error().message();
             continue;
@@ -89,7 +89,7 @@ TEST_F(CapabilityCatalogRequestTest, TheBodyOfAFailedAnswerIsNotRead) {
         {{"status", 503}, {"body", std::string(50, 'x')}, {"chunk_bytes", 1}, {"chunk_pause_ms", 1000}}));
     auto client = client_for(service.api_url());
     const auto start = std::chrono::steady_clock::now();
-    const auto catalog = submit::fetch_capability_catalog(client);
+    const auto catalog = results_service::fetch_capability_catalog(client);
     EXPECT_LT(seconds_since(start), 5.0);
     ASSERT_FALSE(catalog.ok());
     EXPECT_EQ(catalog.error().message(), "Capability catalog returned 503 Service Unavailable");
@@ -114,7 +114,7 @@ TEST_F(CapabilityCatalogRequestTest, NoAnswerAndATimeOut) {
         SCOPED_TRACE(c.base);
         auto client = client_for(c.base, 1000ms);
         const auto start = std::chrono::steady_clock::now();
-        const auto catalog = submit::fetch_capability_catalog(client);
+        const auto catalog = results_service::fetch_capability_catalog(client);
         EXPECT_LT(seconds_since(start), 2.5);
         ASSERT_FALSE(catalog.ok());
         EXPECT_TRUE(catalog.error().message().starts_with(c.error)) << catalog.error().message();

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "submit/api_client.hpp"
+#include "results_service/api_client.hpp"
 #include "support/client_fixture.hpp"
 #include "support/fake_service.hpp"
 #include "support/recording_output.hpp"
@@ -44,7 +44,7 @@ TEST_F(HealthTest, HealthyOnlyForAnOkStatusText) {
     auto client = client_for(service.api_url());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer.dump());
-        const auto healthy = submit::check_api_health(client);
+        const auto healthy = results_service::check_api_health(client);
         ASSERT_TRUE(healthy.ok()) << healthy.error().message();
         EXPECT_EQ(*healthy, c.healthy);
     }
@@ -55,7 +55,7 @@ TEST_F(HealthTest, HealthyOnlyForAnOkStatusText) {
 TEST_F(HealthTest, ABodyThatIsNotJsonIsAnError) {
     FakeResultsService service(health_answers({{"body", "ok"}, {"headers", {{"Content-Type", "text/plain"}}}}));
     auto client = client_for(service.api_url());
-    const auto healthy = submit::check_api_health(client);
+    const auto healthy = results_service::check_api_health(client);
     ASSERT_FALSE(healthy.ok());
     EXPECT_EQ(healthy.error().message(),
               "error decoding response body: parse error at line 1, column 1: syntax error while parsing value - "
@@ -66,7 +66,7 @@ TEST_F(HealthTest, AnAnswerIsReadUpToOneMebibyte) {
     // A healthy document behind blanks: exactly at the limit it is read, one byte more is
     // refused, whether the length is announced or the body simply goes on.
     const json ok = {{"status", "ok"}};
-    const long long at_limit = static_cast<long long>(submit::kMaxAnswerBytes) - ok.dump().size();
+    const long long at_limit = static_cast<long long>(net::kMaxAnswerBytes) - ok.dump().size();
     const struct {
         long long pad;
         bool chunked;
@@ -80,7 +80,7 @@ TEST_F(HealthTest, AnAnswerIsReadUpToOneMebibyte) {
     auto client = client_for(service.api_url());
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.pad) + (c.chunked ? " chunked" : ""));
-        const auto healthy = submit::check_api_health(client);
+        const auto healthy = results_service::check_api_health(client);
         if (c.read) {
             ASSERT_TRUE(healthy.ok()) << healthy.error().message();
             EXPECT_TRUE(*healthy);
@@ -97,7 +97,7 @@ TEST_F(HealthTest, NoAnswerIsNotHealthy) {
     for (const std::string& base : {closed_api_url(), closing.api_url(), https.api_url()}) {
         SCOPED_TRACE(base);
         auto client = client_for(base);
-        const auto healthy = submit::check_api_health(client);
+        const auto healthy = results_service::check_api_health(client);
         ASSERT_TRUE(healthy.ok()) << healthy.error().message();
         EXPECT_FALSE(*healthy);
     }
@@ -111,12 +111,12 @@ TEST_F(HealthTest, TimeOutBeforeTheStatusIsNotHealthyAndWhileReadingTheBodyIsAnE
     auto client = client_for(service.api_url(), 1000ms);
 
     auto start = std::chrono::steady_clock::now();
-    const auto before_status = submit::check_api_health(client);
+    const auto before_status = results_service::check_api_health(client);
     ASSERT_TRUE(before_status.ok()) << before_status.error().message();
     EXPECT_FALSE(*before_status);
     EXPECT_LT(seconds_since(start), 2.5);
 
-    const auto in_body = submit::check_api_health(client);
+    const auto in_body = results_service::check_api_health(client);
     ASSERT_FALSE(in_body.ok());
     EXPECT_TRUE(in_body.error().message().starts_with("error decoding response body: Operation timed out after "))
         << in_body.error().message();
@@ -127,9 +127,9 @@ TEST_F(HealthTest, ASlowAnswerWithinTheTimeOutCounts) {
         {{{"delay_ms", 1500}, {"body", {{"status", "ok"}}}},
          {{"body", {{"status", "ok"}}}, {"chunk_bytes", 3}, {"chunk_pause_ms", 300}}})));
     RecordingOutput out;
-    auto client = submit::create_http_client(service.api_url(), out);
+    auto client = results_service::create_http_client(service.api_url(), out);
     for (int i = 0; i < 2; ++i) {
-        const auto healthy = submit::check_api_health(client);
+        const auto healthy = results_service::check_api_health(client);
         ASSERT_TRUE(healthy.ok()) << healthy.error().message();
         EXPECT_TRUE(*healthy);
     }
@@ -142,7 +142,7 @@ TEST_F(HealthTest, TheBodyOfAFailedCheckIsNotRead) {
         {{"status", 503}, {"body", std::string(50, 'x')}, {"chunk_bytes", 1}, {"chunk_pause_ms", 1000}}));
     auto client = client_for(service.api_url());
     const auto start = std::chrono::steady_clock::now();
-    const auto healthy = submit::check_api_health(client);
+    const auto healthy = results_service::check_api_health(client);
     ASSERT_TRUE(healthy.ok());
     EXPECT_FALSE(*healthy);
     EXPECT_LT(seconds_since(start), 5.0);
@@ -157,7 +157,7 @@ TEST_F(ResolveTest, BackupOnlyWhenThePrimaryIsUnhealthyAndTheBackupHealthy) {
     const std::string down = closed_api_url();
     const struct {
         std::string primary, backup;
-        submit::ApiBaseChoice expected;
+        results_service::ApiBaseChoice expected;
     } cases[] = {
         {down, healthy.api_url(), {healthy.api_url(), true}},
         {not_json.api_url(), healthy.api_url(), {healthy.api_url(), true}},
@@ -168,7 +168,7 @@ TEST_F(ResolveTest, BackupOnlyWhenThePrimaryIsUnhealthyAndTheBackupHealthy) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.primary + " then " + c.backup);
         RecordingOutput out;
-        EXPECT_EQ(submit::resolve_api_base(c.primary, c.backup, out), c.expected);
+        EXPECT_EQ(results_service::resolve_api_base(c.primary, c.backup, out), c.expected);
         EXPECT_EQ(out.err_text(), "");
         EXPECT_EQ(out.out_text(), "");
     }
@@ -188,22 +188,22 @@ TEST_F(EventTest, PostsTheEventAndReadsOnlyTheStatus) {
     auto client = client_for(service.api_url());
     const json payload = {{"zeta", 1.5}, {"alpha", {1, 2}}, {"source", "mine"}};
 
-    EXPECT_TRUE(submit::send_analytics_event(client, "run_verified_completed", payload).ok());
+    EXPECT_TRUE(results_service::send_analytics_event(client, "run_verified_completed", payload).ok());
     const auto logged = service.requests_to("POST", "/api/events");
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_EQ(logged[0]["body"],
               R"({"event_name":"run_verified_completed","payload":{"alpha":[1,2],"source":"mine","zeta":1.5},"source":"cli"})");
     EXPECT_EQ(logged[0]["headers"]["Content-Type"], "application/json");
 
-    const auto not_found = submit::send_analytics_event(client, "fit_started", json::object());
+    const auto not_found = results_service::send_analytics_event(client, "fit_started", json::object());
     ASSERT_FALSE(not_found.ok());
     EXPECT_EQ(not_found.error().message(), "Analytics event endpoint returned 404 Not Found");
 
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_TRUE(submit::send_analytics_event(client, "fit_started", nullptr).ok());
+    EXPECT_TRUE(results_service::send_analytics_event(client, "fit_started", nullptr).ok());
     EXPECT_LT(seconds_since(start), 5.0) << "the trickling body was read";
 
-    const auto closed = submit::send_analytics_event(client, "fit_started", nullptr);
+    const auto closed = results_service::send_analytics_event(client, "fit_started", nullptr);
     ASSERT_FALSE(closed.ok());
     EXPECT_EQ(closed.error().message(), "Failed to send analytics event: error sending request for url (" +
                                             service.api_url() + "/events): Empty reply from server");
@@ -214,7 +214,7 @@ TEST_F(EventTest, PostsTheEventAndReadsOnlyTheStatus) {
 TEST_F(EventTest, AnUnreachableServiceIsAnError) {
     const std::string base = closed_api_url();
     auto client = client_for(base);
-    const auto r = submit::send_analytics_event(client, "fit_started", json::object());
+    const auto r = results_service::send_analytics_event(client, "fit_started", json::object());
     ASSERT_FALSE(r.ok());
     EXPECT_TRUE(r.error().message().starts_with("Failed to send analytics event: error sending request for url (" +
                                                 base + "/events): Failed to connect to 127.0.0.1 port "))

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "submit/session_start.hpp"
+#include "results_service/session_start.hpp"
 #include "support/client_fixture.hpp"
 #include "support/fake_service.hpp"
 
@@ -15,7 +15,7 @@ namespace corvalite::testing {
 namespace {
 
 using nlohmann::json;
-using submit::BenchmarkSession;
+using results_service::BenchmarkSession;
 
 const std::string kDigest = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
 const std::string kNotAdvertised = "capabilities metadata does not advertise canonical v1.1 endpoints";
@@ -97,7 +97,7 @@ TEST_F(SessionTest, StartsOrSaysWhyNot) {
         SCOPED_TRACE(c.what);
         FakeResultsService service(json{{"routes", c.routes}});
         auto client = client_for(service.api_url());
-        const auto r = submit::start_benchmark_session(client, "pph");
+        const auto r = results_service::start_benchmark_session(client, "pph");
         if (const auto* text = std::get_if<std::string>(&c.expected)) {
             ASSERT_FALSE(r.ok());
             EXPECT_EQ(r.error().message(), *text);
@@ -117,7 +117,7 @@ TEST_F(SessionTest, StartsOrSaysWhyNot) {
 TEST_F(SessionTest, SendsTheSessionRequest) {
     FakeResultsService service(json{{"routes", {{"POST /api/benchmark-sessions/start", kFullAnswer}}}});
     auto client = client_for(service.api_url());
-    ASSERT_TRUE(submit::start_benchmark_session(client, "abc\"123").ok());
+    ASSERT_TRUE(results_service::start_benchmark_session(client, "abc\"123").ok());
     const auto logged = service.requests_to("POST", "/api/benchmark-sessions/start");
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_EQ(logged[0]["body"],
@@ -130,7 +130,7 @@ TEST_F(SessionTest, SendsTheSessionRequest) {
 TEST_F(SessionTest, ASessionRequestLeftUnansweredIsNotSentAgain) {
     FakeResultsService service(json{{"routes", {{"POST /api/benchmark-sessions/start", {{"close", true}}}}}});
     auto client = client_for(service.api_url());
-    const auto r = submit::start_benchmark_session(client, "pph");
+    const auto r = results_service::start_benchmark_session(client, "pph");
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error().message(),
               "start session failed: Failed to start benchmark session: error sending request for url (" +
@@ -141,7 +141,7 @@ TEST_F(SessionTest, ASessionRequestLeftUnansweredIsNotSentAgain) {
 TEST_F(SessionTest, ASelfSignedServiceIsRefused) {
     FakeResultsService service(json{{"routes", {{"POST /api/benchmark-sessions/start", kFullAnswer}}}}, Scheme::https);
     auto client = client_for(service.api_url());
-    const auto r = submit::start_benchmark_session(client, "pph");
+    const auto r = results_service::start_benchmark_session(client, "pph");
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error().message(), "API health check returned unavailable");
     EXPECT_TRUE(service.requests().empty());

@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "submit/json_exchange.hpp"
-#include "submit/network_allowlists.hpp"
-#include "submit/submit_response.hpp"
+#include "results_service/json_exchange.hpp"
+#include "net/network_allowlists.hpp"
+#include "results_service/submit_response.hpp"
 #include "support/client_fixture.hpp"
 #include "support/fake_service.hpp"
 
@@ -16,21 +16,21 @@ namespace corvalite::testing {
 namespace {
 
 using nlohmann::json;
-using submit::SubmitFlavour;
+using results_service::SubmitFlavour;
 using namespace std::chrono_literals;
 
 class SubmitAnswerTest : public ClientTest {
 protected:
     /// POSTs a small document to <base>/benchmarks/submit[-verified] and reads the answer.
-    Result<submit::SubmitResponse> submit(submit::ApiClient& client, SubmitFlavour flavour) {
+    Result<results_service::SubmitResponse> submit(results_service::ApiClient& client, SubmitFlavour flavour) {
         const std::string path = flavour == SubmitFlavour::verified ? "/benchmarks/submit-verified" : "/benchmarks/submit";
         const auto outcome =
-            client.http.send({client.base_url + path, submit::json_body_text({{"run", 1}}), submit::BodyReading::always});
-        return submit::parse_submit_response(outcome, flavour, allowlists_);
+            client.http.send({client.base_url + path, results_service::json_body_text({{"run", 1}}), net::BodyReading::always});
+        return results_service::parse_submit_response(outcome, flavour, allowlists_);
     }
 
-    submit::NetworkAllowlists allowlists_ =
-        *submit::network_allowlists_from_bases("https://api.corvalite.invalid/api", "https://corvalite.invalid/api");
+    net::NetworkAllowlists allowlists_ =
+        *net::network_allowlists_from_bases("https://api.corvalite.invalid/api", "https://corvalite.invalid/api");
 };
 
 TEST_F(SubmitAnswerTest, AnAcceptedAnswerWithLocalLinks) {
@@ -52,7 +52,7 @@ TEST_F(SubmitAnswerTest, AnAcceptedAnswerWithLocalLinks) {
     const std::string port = std::to_string(service.port());
     EXPECT_EQ(r->submission_id, "sub-9");
     EXPECT_EQ(r->percentile, 87.5);
-    EXPECT_EQ(r->global_rank, (submit::RankPosition{7, 120}));
+    EXPECT_EQ(r->global_rank, (results_service::RankPosition{7, 120}));
     EXPECT_EQ(r->view_url, "http://127.0.0.1:" + port + "/results/sub-9");
     EXPECT_EQ(r->share_url, "http://localhost:" + port + "/results/sub-9?share=1");
     const auto logged = service.requests_to("POST", "/api/benchmarks/submit");

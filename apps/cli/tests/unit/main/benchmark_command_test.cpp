@@ -5,7 +5,7 @@
 namespace corvalite {
 namespace {
 
-using benchmark::WorkflowRequest;
+using workflow::WorkflowRequest;
 
 TEST(BenchmarkCommand, EachCommandHandsTheWorkflowItsFiveValues) {
     cli::Cli bare;
@@ -41,7 +41,7 @@ TEST(BenchmarkCommand, TheWorkflowTakesTheSettingsAsValues) {
             return std::nullopt;
         },
         false);
-    const benchmark::WorkflowSettings w = workflow_settings(s);
+    const workflow::WorkflowSettings w = workflow_settings(s);
     EXPECT_EQ(w.service.primary_api_base, "http://127.0.0.1:8000/api");
     EXPECT_EQ(w.service.backup_api_base, s.backup_api_base_url);
     EXPECT_EQ(w.service.allowlists, s.allowlists);

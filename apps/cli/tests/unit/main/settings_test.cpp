@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "submit/country_code.hpp"
-#include "submit/url/parsed_url.hpp"
+#include "results_service/country_code.hpp"
+#include "net/url/parsed_url.hpp"
 
 namespace corvalite {
 namespace {
@@ -103,7 +103,7 @@ TEST(Settings, ServiceBasesFromTheEnvironmentPassTheNetworkPolicy) {
         SCOPED_TRACE(c.value);
         const Settings s = read_settings(env_of({{"CORVALITE_API_BASE_URL", c.value}}), false);
         EXPECT_EQ(s.api_base_url, c.base);
-        EXPECT_EQ(s.allowlists.api_hosts[0], submit::parse_url(s.api_base_url)->host.value_or(""));
+        EXPECT_EQ(s.allowlists.api_hosts[0], net::parse_url(s.api_base_url)->host.value_or(""));
         if (*c.warning) {
             EXPECT_EQ(s.warnings, std::vector<std::string>{c.warning});
         } else {
@@ -118,7 +118,7 @@ TEST(Settings, ServiceBasesFromTheEnvironmentPassTheNetworkPolicy) {
                                      false);
     ::unsetenv("CORVALITE_ALLOW_UNSAFE_NETWORK");
     EXPECT_TRUE(s.warnings.empty());
-    EXPECT_EQ(s.allowlists, (submit::NetworkAllowlists{{"api.example.org", "example.org"},
+    EXPECT_EQ(s.allowlists, (net::NetworkAllowlists{{"api.example.org", "example.org"},
                                                        {"example.org", "www.example.org"}}));
     EXPECT_EQ(s.results_site, "https://example.org");
     EXPECT_EQ(s.troubleshooting_url, "https://example.org/troubleshooting");
@@ -127,10 +127,10 @@ TEST(Settings, ServiceBasesFromTheEnvironmentPassTheNetworkPolicy) {
 TEST(Settings, TheFourLocaleVariablesReachTheCountryCode) {
     std::map<std::string, std::string> vars{{"LC_ALL", ""}, {"LANG", "en_IE.UTF-8"}, {"SYSTEM_LOCALE", "de-DE"}};
     const Settings s = read_settings(env_of(vars), false);
-    EXPECT_EQ(s.locale, (submit::LocaleEnvironment{"", std::nullopt, "en_IE.UTF-8", "de-DE"}));
-    EXPECT_EQ(submit::detect_country_code(s.locale), "IE");
+    EXPECT_EQ(s.locale, (results_service::LocaleEnvironment{"", std::nullopt, "en_IE.UTF-8", "de-DE"}));
+    EXPECT_EQ(results_service::detect_country_code(s.locale), "IE");
     vars["LC_MESSAGES"] = "nb_NO";
-    EXPECT_EQ(submit::detect_country_code(read_settings(env_of(vars), false).locale), "NO");
+    EXPECT_EQ(results_service::detect_country_code(read_settings(env_of(vars), false).locale), "NO");
 }
 
 TEST(Settings, ResultsSiteIsTheSchemeAndHostOfABase) {

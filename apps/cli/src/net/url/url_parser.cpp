@@ -1,0 +1,374 @@
+// The WHATWG "basic URL parser" for an absolute address (no base, no state override),
+// one state per case of its state machine. It walks bytes rather than code points: every
+// delimiter is ASCII, so a UTF-8 sequence is never cut; it is escaped byte by byte, or
+// converted whole with the host that holds it.
+
+#include <cstdint>
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include "common/ascii.hpp"
+#include "net/url/parsed_url.hpp"
+#include "net/url/percent_encode.hpp"
+#include "net/url/url_faults.hpp"
+#include "net/url/url_host.hpp"
+
+namespace corvalite::net {
+namespace {
+
+constexpr int kEof = -1;
+
+enum class State {
+    SchemeStart,
+    Scheme,
+    SpecialAuthoritySlashes,
+    SpecialAuthorityIgnoreSlashes,
+    PathOrAuthority,
+    Authority,
+    Host,
+    Port,
+    File,
+    FileSlash,
+    FileHost,
+    PathStart,
+    Path,
+    OpaquePath,
+    Query,
+    Fragment,
+};
+
+bool is_alpha(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_digit(int c) { return c >= '0' && c <= '9'; }
+
+bool is_special_scheme(std::string_view s) {
+    return s == "http" || s == "https" || s == "ws" || s == "wss" || s == "ftp" || s == "file";
+}
+
+std::optional<std::uint16_t> default_port(std::string_view s) {
+    if (s == "http" || s == "ws") return 80;
+    if (s == "https" || s == "wss") return 443;
+    if (s == "ftp") return 21;
+    return std::nullopt;
+}
+
+bool is_single_dot_segment(std::string_view s) { return s == "." || ascii_iequals(s, "%2e"); }
+
+bool is_double_dot_segment(std::string_view s) {
+    return s == ".." || ascii_iequals(s, ".%2e") || ascii_iequals(s, "%2e.") ||
+           ascii_iequals(s, "%2e%2e");
+}
+
+bool is_windows_drive_letter(std::string_view s) {
+    return s.size() == 2 && is_alpha(static_cast<unsigned char>(s[0])) && (s[1] == ':' || s[1] == '|');
+}
+
+// Leading and trailing C0 controls and spaces go; tabs and line breaks go everywhere.
+std::string clean_input(std::string_view text) {
+    const auto is_c0_or_space = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
+    while (!text.empty() && is_c0_or_space(text.front())) text.remove_prefix(1);
+    while (!text.empty() && is_c0_or_space(text.back())) text.remove_suffix(1);
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c != '\t' && c != '\n' && c != '\r') out += c;
+    }
+    return out;
+}
+
+class Parser {
+public:
+    explicit Parser(std::string input) : in_(std::move(input)) {}
+
+    Result<ParsedUrl> run();
+
+private:
+    int at(std::ptrdiff_t i) const {
+        return i >= 0 && static_cast<std::size_t>(i) < in_.size() ? static_cast<unsigned char>(in_[i]) : kEof;
+    }
+    bool special() const { return is_special_scheme(url_.scheme); }
+    // A "/" that ends a path segment; a backslash counts in special schemes.
+    bool is_slash(int c) const { return c == '/' || (special() && c == '\\'); }
+    bool ends_authority(int c) const { return c == kEof || c == '?' || c == '#' || is_slash(c); }
+
+    std::optional<Error> step(int c);
+    std::optional<Error> authority(int c);
+    std::optional<Error> host(int c);
+    // Parses the buffered host into the URL and moves on to `next`.
+    std::optional<Error> take_host(State next);
+    std::optional<Error> port(int c);
+    std::optional<Error> file_host(int c);
+    void path(int c);
+    void shorten_path();
+    // Goes to `next` after a slash; anything else begins the path and is read again.
+    void slash_or_path(bool slash, State next) {
+        if (slash) {
+            state_ = next;
+        } else {
+            state_ = State::Path;
+            --p_;
+        }
+    }
+    void start_query() {
+        url_.query = "";
+        state_ = State::Query;
+    }
+    void start_fragment() {
+        url_.fragment = "";
+        state_ = State::Fragment;
+    }
+
+    std::string in_;
+    std::ptrdiff_t p_ = 0;
+    State state_ = State::SchemeStart;
+    std::string buffer_;
+    bool at_sign_seen_ = false;
+    bool inside_brackets_ = false;
+    bool password_token_seen_ = false;
+    bool opaque_path_ = false;
+    std::vector<std::string> segments_;
+    ParsedUrl url_;
+};
+
+Result<ParsedUrl> Parser::run() {
+    while (true) {
+        const int c = at(p_);
+        if (auto failure = step(c)) return *failure;
+        if (static_cast<std::size_t>(p_) >= in_.size()) break;
+        ++p_;
+    }
+    if (!opaque_path_) {
+        url_.path.clear();
+        for (const std::string& segment : segments_) url_.path += "/" + segment;
+    }
+    return url_;
+}
+
+std::optional<Error> Parser::step(int c) {
+    switch (state_) {
+        case State::SchemeStart:
+            if (!is_alpha(c)) return Error(std::string(url_faults::kRelativeWithoutBase));
+            buffer_ += ascii_lower(static_cast<char>(c));
+            state_ = State::Scheme;
+            return std::nullopt;
+        case State::Scheme:
+            if (is_alpha(c) || is_digit(c) || c == '+' || c == '-' || c == '.') {
+                buffer_ += ascii_lower(static_cast<char>(c));
+                return std::nullopt;
+            }
+            if (c != ':') return Error(std::string(url_faults::kRelativeWithoutBase));
+            url_.scheme = std::move(buffer_);
+            buffer_.clear();
+            if (url_.scheme == "file") {
+                state_ = State::File;
+            } else if (special()) {
+                state_ = State::SpecialAuthoritySlashes;
+            } else if (at(p_ + 1) == '/') {
+                state_ = State::PathOrAuthority;
+                ++p_;
+            } else {
+                opaque_path_ = true;
+                state_ = State::OpaquePath;
+            }
+            return std::nullopt;
+        case State::SpecialAuthoritySlashes:
+            state_ = State::SpecialAuthorityIgnoreSlashes;
+            if (c == '/' && at(p_ + 1) == '/') ++p_;
+            else --p_;
+            return std::nullopt;
+        case State::SpecialAuthorityIgnoreSlashes:
+            if (c != '/' && c != '\\') {
+                state_ = State::Authority;
+                --p_;
+            }
+            return std::nullopt;
+        case State::PathOrAuthority:
+            slash_or_path(c == '/', State::Authority);
+            return std::nullopt;
+        case State::Authority:
+            return authority(c);
+        case State::Host:
+            return host(c);
+        case State::Port:
+            return port(c);
+        case State::File:
+            url_.host = "";
+            slash_or_path(c == '/' || c == '\\', State::FileSlash);
+            return std::nullopt;
+        case State::FileSlash:
+            slash_or_path(c == '/' || c == '\\', State::FileHost);
+            return std::nullopt;
+        case State::FileHost:
+            return file_host(c);
+        case State::PathStart:
+            if (special()) {
+                state_ = State::Path;
+                if (c != '/' && c != '\\') --p_;
+            } else if (c == '?') {
+                start_query();
+            } else if (c == '#') {
+                start_fragment();
+            } else if (c != kEof) {
+                state_ = State::Path;
+                if (c != '/') --p_;
+            }
+            return std::nullopt;
+        case State::Path:
+            path(c);
+            return std::nullopt;
+        case State::OpaquePath:
+            if (c == '?') {
+                start_query();
+            } else if (c == '#') {
+                start_fragment();
+            } else if (c != kEof) {
+                append_percent_encoded(url_.path, static_cast<unsigned char>(c), PercentEncodeSet::C0Control);
+            }
+            return std::nullopt;
+        case State::Query:
+            if (c == '#') {
+                start_fragment();
+            } else if (c != kEof) {
+                append_percent_encoded(*url_.query, static_cast<unsigned char>(c),
+                                       special() ? PercentEncodeSet::SpecialQuery : PercentEncodeSet::Query);
+            }
+            return std::nullopt;
+        case State::Fragment:
+            if (c != kEof) {
+                append_percent_encoded(*url_.fragment, static_cast<unsigned char>(c), PercentEncodeSet::Fragment);
+            }
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<Error> Parser::authority(int c) {
+    if (c == '@') {
+        // Only the last "@" ends the user information; earlier ones belong to it.
+        if (at_sign_seen_) buffer_.insert(0, "%40");
+        at_sign_seen_ = true;
+        for (char b : buffer_) {
+            if (b == ':' && !password_token_seen_) {
+                password_token_seen_ = true;
+                continue;
+            }
+            append_percent_encoded(password_token_seen_ ? url_.password : url_.username, static_cast<unsigned char>(b),
+                                   PercentEncodeSet::Userinfo);
+        }
+        buffer_.clear();
+    } else if (ends_authority(c)) {
+        if (at_sign_seen_ && buffer_.empty()) return Error(std::string(url_faults::kEmptyHost));
+        p_ -= static_cast<std::ptrdiff_t>(buffer_.size()) + 1;
+        buffer_.clear();
+        state_ = State::Host;
+    } else {
+        buffer_ += static_cast<char>(c);
+    }
+    return std::nullopt;
+}
+
+std::optional<Error> Parser::host(int c) {
+    if (c == ':' && !inside_brackets_) {
+        if (buffer_.empty()) return Error(std::string(url_faults::kEmptyHost));
+        return take_host(State::Port);
+    }
+    if (ends_authority(c)) {
+        --p_;
+        if (special() && buffer_.empty()) return Error(std::string(url_faults::kEmptyHost));
+        return take_host(State::PathStart);
+    }
+    if (c == '[') inside_brackets_ = true;
+    if (c == ']') inside_brackets_ = false;
+    buffer_ += static_cast<char>(c);
+    return std::nullopt;
+}
+
+std::optional<Error> Parser::take_host(State next) {
+    auto parsed = parse_url_host(buffer_, !special());
+    if (!parsed) return parsed.error();
+    url_.host = std::move(*parsed);
+    buffer_.clear();
+    state_ = next;
+    return std::nullopt;
+}
+
+std::optional<Error> Parser::port(int c) {
+    if (is_digit(c)) {
+        buffer_ += static_cast<char>(c);
+        return std::nullopt;
+    }
+    if (!ends_authority(c)) return Error(std::string(url_faults::kInvalidPort));
+    if (!buffer_.empty()) {
+        std::uint32_t value = 0;
+        for (char d : buffer_) {
+            value = value * 10 + static_cast<std::uint32_t>(d - '0');
+            if (value > std::numeric_limits<std::uint16_t>::max()) return Error(std::string(url_faults::kInvalidPort));
+        }
+        const auto port = static_cast<std::uint16_t>(value);
+        url_.port = port == default_port(url_.scheme) ? std::nullopt : std::optional<std::uint16_t>(port);
+        buffer_.clear();
+    }
+    state_ = State::PathStart;
+    --p_;
+    return std::nullopt;
+}
+
+std::optional<Error> Parser::file_host(int c) {
+    if (c != kEof && c != '/' && c != '\\' && c != '?' && c != '#') {
+        buffer_ += static_cast<char>(c);
+        return std::nullopt;
+    }
+    --p_;
+    if (is_windows_drive_letter(buffer_)) {
+        // "file://C:/x" names a drive, not a host; the buffer starts the path.
+        state_ = State::Path;
+        return std::nullopt;
+    }
+    if (!buffer_.empty()) {
+        auto parsed = parse_url_host(buffer_, false);
+        if (!parsed) return parsed.error();
+        url_.host = *parsed == "localhost" ? std::string() : std::move(*parsed);
+        buffer_.clear();
+    }
+    state_ = State::PathStart;
+    return std::nullopt;
+}
+
+void Parser::path(int c) {
+    if (c != kEof && !is_slash(c) && c != '?' && c != '#') {
+        append_percent_encoded(buffer_, static_cast<unsigned char>(c), PercentEncodeSet::Path);
+        return;
+    }
+    const bool slash = is_slash(c);
+    if (is_double_dot_segment(buffer_)) {
+        shorten_path();
+        if (!slash) segments_.emplace_back();
+    } else if (is_single_dot_segment(buffer_)) {
+        if (!slash) segments_.emplace_back();
+    } else {
+        if (url_.scheme == "file" && segments_.empty() && is_windows_drive_letter(buffer_)) buffer_[1] = ':';
+        segments_.push_back(std::move(buffer_));
+    }
+    buffer_.clear();
+    if (c == '?') {
+        start_query();
+    } else if (c == '#') {
+        start_fragment();
+    }
+}
+
+void Parser::shorten_path() {
+    // A file address never climbs above its drive letter.
+    const bool drive_root = url_.scheme == "file" && segments_.size() == 1 && segments_[0].size() == 2 &&
+                            is_alpha(static_cast<unsigned char>(segments_[0][0])) && segments_[0][1] == ':';
+    if (!drive_root && !segments_.empty()) segments_.pop_back();
+}
+
+}  // namespace
+
+Result<ParsedUrl> parse_url(std::string_view text) {
+    if (text.size() > std::numeric_limits<std::uint32_t>::max()) return Error(std::string(url_faults::kTooLong));
+    return Parser(clean_input(text)).run();
+}
+
+}  // namespace corvalite::net

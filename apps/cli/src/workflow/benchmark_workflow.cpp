@@ -1,0 +1,97 @@
+#include "workflow/benchmark_workflow.hpp"
+
+#include <variant>
+#include <vector>
+
+#include "benchmark/inference/backend_capability.hpp"
+#include "benchmark/inference/canonical_passes.hpp"
+#include "benchmark/inference/devices.hpp"
+#include "benchmark/inference/library_log.hpp"
+#include "benchmark/run_completion.hpp"
+#include "workflow/verification_session.hpp"
+#include "workflow/wall_time.hpp"
+#include "workflow/workflow_lines.hpp"
+#include "console/lines.hpp"
+#include "detect/detect_hardware.hpp"
+
+namespace corvalite::workflow {
+namespace {
+
+using console::Output;
+
+// The names of the inference library's accelerator devices, in its order. The library
+// would write its own lines while it looks for devices; they are kept off the console.
+std::vector<std::string> accelerator_device_names() {
+    inference::install_forwarding_library_log();
+    std::vector<std::string> names;
+    for (const inference::InferenceDevice& d : inference::list_inference_devices()) {
+        if (inference::is_accelerator_type(d.type)) names.push_back(d.name);
+    }
+    return names;
+}
+
+void set_up_profile(const WorkflowRequest& request, const HardwareInfo& hardware, const WorkflowHooks& hooks,
+                    Output& out) {
+    print_step_heading(out, kStepProfile, false);
+    const benchmark::CanonicalProfile profile = benchmark::canonical_profile();
+    const WallTimeTier tier = wall_time_tier(hardware.gpus);
+    print_profile_setup(out, {profile, wall_time_text(wall_time_estimate_seconds(tier, request.strict)),
+                              wall_time_label(tier, hardware.gpus), request.strict, request.context_sweep});
+    if (vram_below_requirement(hardware, profile)) {
+        print_vram_warning(out, hardware.gpus.front().vram_gb, profile.required_vram_gb);
+    }
+    if (!request.yes) {
+        print_confirmation_notice(out, request.strict);
+        (void)out.flush();
+        hooks.wait_for_enter();
+    }
+}
+
+}  // namespace
+
+int run_benchmark_workflow(const WorkflowRequest& request, const WorkflowSettings& settings,
+                           const WorkflowHooks& hooks, Output& out) {
+    print_workflow_header(out);
+
+    print_step_heading(out, kStepPreflight, false);
+    const Result<HardwareInfo> detected = detect_hardware(settings.host_root, settings.locale_name);
+    if (!detected) {
+        console::print_detection_failure(out, console::kDetectionFailedLabel, detected.error());
+        return kDetectionFailedExitCode;
+    }
+    const HardwareInfo& hardware = *detected;
+    print_hardware_preflight(out, hardware);
+
+    set_up_profile(request, hardware, hooks, out);
+
+    const VerificationSetup verification =
+        set_up_verification({settings.service.primary_api_base, settings.service.backup_api_base}, out);
+
+    print_step_heading(out, kStepInference, true);
+    print_runtime_capability(out, inference::build_backend_capability_text());
+    const std::vector<std::string> accelerators = accelerator_device_names();
+    print_accelerator_devices(out, accelerators, request.strict);
+    // Without an accelerator the three strict passes would only repeat the compatibility pass.
+    const bool strict = request.strict && !accelerators.empty();
+
+    const inference::PassSetup setup{settings.model_store, benchmark::kDecodeTarget, !hardware.gpus.empty()};
+    const benchmark::PassLoopOptions loop{strict, request.context_sweep, request.stability_probe, settings.artifact_base};
+    Result<benchmark::PassLoopOutcome> outcome = inference::run_canonical_passes(verification.profile, setup, loop, out);
+    if (!outcome) {
+        print_benchmark_failed(out, outcome.error().message(), settings.troubleshooting_url);
+        return kBenchmarkFailedExitCode;
+    }
+    if (const auto* probe = std::get_if<benchmark::ProbeOutcome>(&*outcome)) return probe->exit_code;
+
+    const benchmark::CanonicalRunResult run = complete_run_for_submission(std::get<benchmark::CanonicalRunResult>(std::move(*outcome)));
+    print_step_heading(out, kStepSubmit, true);
+    const workflow::FinishedRun finished{hardware,
+                                       run,
+                                       benchmark::measured_seconds(run.total_time_s),
+                                       verification.session,
+                                       verification.verified_disabled_reason,
+                                       request.anonymous};
+    return workflow::report_and_submit_results(finished, settings.service, hooks.open_results_page, out);
+}
+
+}  // namespace corvalite::workflow

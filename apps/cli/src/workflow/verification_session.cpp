@@ -1,0 +1,54 @@
+#include "workflow/verification_session.hpp"
+
+#include "benchmark/inference/digests.hpp"
+#include "workflow/workflow_lines.hpp"
+#include "console/safe_text.hpp"
+#include "results_service/api_client.hpp"
+#include "results_service/session_start.hpp"
+
+namespace corvalite::workflow {
+namespace {
+
+// A health check that fails counts as not healthy.
+bool healthy(const std::string& base, console::Output& out) {
+    results_service::ApiClient client = results_service::create_http_client(base, out);
+    const Result<bool> health = results_service::check_api_health(client);
+    return health && *health;
+}
+
+}  // namespace
+
+VerificationSetup settle_session(Result<results_service::BenchmarkSession> started, benchmark::CanonicalProfile profile,
+                                 const std::string& prompt_pack_hash, console::Output& out) {
+    if (!started) {
+        print_session_unavailable(out, console::console_safe_excerpt(started.error().message()));
+        return {std::move(profile), std::nullopt, std::string(kSessionUnavailableReason)};
+    }
+    results_service::BenchmarkSession& session = *started;
+    print_session_ready(out, console::console_safe_excerpt(session.expires_at));
+    if (session.notes) print_session_note(out, console::console_safe_excerpt(*session.notes));
+    if (session.prompt_pack_hash != prompt_pack_hash) print_prompt_pack_mismatch(out);
+    if (!session.model_sha256) {
+        print_session_missing_sha256(out);
+        return {std::move(profile), std::nullopt, std::string(kSessionMissingSha256Reason)};
+    }
+    profile.expected_sha256 = session.model_sha256;
+    profile.model_id = session.model_id;
+    profile.filename = session.model_filename;
+    profile.revision = session.model_revision;
+    return {std::move(profile), std::move(session), std::nullopt};
+}
+
+VerificationSetup set_up_verification(const ServiceBases& bases, console::Output& out) {
+    const bool primary_healthy = healthy(bases.primary, out);
+    const bool backup_healthy = healthy(bases.backup, out);
+    const bool use_backup = !primary_healthy && backup_healthy;
+    if (use_backup) print_backup_endpoint(out, bases.backup);
+
+    results_service::ApiClient client = results_service::create_http_client(use_backup ? bases.backup : bases.primary, out);
+    const benchmark::CanonicalProfile built_in = benchmark::canonical_profile();
+    const std::string prompt_pack_hash = inference::compute_prompt_pack_hash(built_in, benchmark::kDecodeTarget);
+    return settle_session(results_service::start_benchmark_session(client, prompt_pack_hash), built_in, prompt_pack_hash, out);
+}
+
+}  // namespace corvalite::workflow

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "common/error.hpp"
+#include "net/http_transfer.hpp"
 #include "net/libcurl_easy.hpp"
 
 namespace corvalite::net {
@@ -48,7 +49,7 @@ struct HttpResponse {
     /// nothing for a body that was too large.
     std::optional<std::string> body_error;
 
-    bool success() const { return status >= 200 && status <= 299; }
+    bool success() const { return is_success_status(status); }
 };
 
 /// The answer, or an error whose message is the client's text when the request could

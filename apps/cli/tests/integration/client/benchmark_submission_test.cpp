@@ -341,7 +341,9 @@ TEST_F(BenchmarkSubmissionTest, DocumentsGoOutCompactWithSortedKeys) {
         }
     }
     for (const json& request : service.requests()) {
-        if (request["method"] == "POST") EXPECT_EQ(request["headers"]["Content-Type"], "application/json");
+        if (request["method"] == "POST") {
+            EXPECT_EQ(request["headers"]["Content-Type"], "application/json");
+        }
     }
 
     const std::string digest(64, 'b');

@@ -202,9 +202,9 @@ ArgDef requiring(ArgDef a, std::string other_id) {
 
 template <class C>
 ArgDef mode_positional() {
-    ArgDef a = hidden(with_default(
-        positional(&C::_mode, "_mode", "MODE", "Legacy positional mode alias kept for backward compatibility (ignored)"),
-        "quick"));
+    ArgDef a = hidden(with_default(positional(&C::_mode, "_mode", "MODE",
+                                              "Legacy positional mode alias kept for backward compatibility (ignored)"),
+                                   "quick"));
     a.values[0].help = "Canonical verified benchmark (TinyLlama real inference, ~670MB first run)";
     a.values[1].help = "Backward-compatible alias of quick";
     a.values[2].help = "Historical alias from older CLI versions";
@@ -221,7 +221,8 @@ ArgDef run_anonymous_flag() {
 }
 template <class C>
 ArgDef context_sweep_flag() {
-    return flag(&C::context_sweep, 0, "context-sweep", "Run real context sweep for compatibility evidence (adds runtime)");
+    return flag(&C::context_sweep, 0, "context-sweep",
+                "Run real context sweep for compatibility evidence (adds runtime)");
 }
 // The options every pass command ends with: strict, fast (which excludes strict) and the probe.
 template <class C>
@@ -279,7 +280,8 @@ CommandDef cli_command() {
     top.group = "Cli";
     top = cli_subcommands(std::move(top));
     top.args = {
-        hidden(flag(&Cli::quick, 'q', "quick", "Legacy alias for default benchmark (kept for compatibility; no effect)")),
+        hidden(
+            flag(&Cli::quick, 'q', "quick", "Legacy alias for default benchmark (kept for compatibility; no effect)")),
         flag(&Cli::yes, 'y', "yes", "Skip confirmation prompts"),
         flag(&Cli::anonymous, 'a', "anonymous", "Anonymous submission"),
     };
@@ -332,8 +334,9 @@ CommandDef cli_subcommands(CommandDef command) {
          option(&Models::max_vram, 'M', "max-vram", "MAX_VRAM", "Filter by maximum VRAM (GB)")}));
     subs.push_back(subcommand<VerifyRelease>(
         "verify-release", "VerifyRelease", "Verify official release binaries or a local release manifest",
-        {conflicting(option(&VerifyRelease::file, 0, "file", "FILE", "Release binary to verify against a .sha256 sidecar"),
-                     "manifest"),
+        {conflicting(
+             option(&VerifyRelease::file, 0, "file", "FILE", "Release binary to verify against a .sha256 sidecar"),
+             "manifest"),
          requiring(option(&VerifyRelease::sha256_file, 0, "sha256-file", "SHA256_FILE",
                           "Optional checksum sidecar path (defaults to <file>.sha256)"),
                    "file"),

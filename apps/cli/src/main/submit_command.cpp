@@ -81,7 +81,8 @@ int run_submit_command(const cli::Submit& options, const Settings& settings, con
     out.outf("{} {}\n", console::tag_ok(), plain(text::kConnected).green());
     out.outf("{} {}\n", console::tag_info_blue(), plain(text::kSubmittingHardwareOnly).dimmed());
 
-    const auto links = results_service::submit_hardware_only(client, *hardware, !options.anonymous, settings.allowlists);
+    const auto links =
+        results_service::submit_hardware_only(client, *hardware, !options.anonymous, settings.allowlists);
     if (!links) {
         // Error bodies and the answer's own error text are the service's words.
         print_failure(out, results_service::client_messages::kSubmissionFailedLabel,

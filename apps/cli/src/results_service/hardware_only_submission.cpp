@@ -29,7 +29,8 @@ std::string refusal_reason(const json& answer) {
 
 }  // namespace
 
-Result<HardwareOnlyLinks> read_hardware_only_answer(const net::HttpOutcome& outcome, const net::NetworkAllowlists& allowlists) {
+Result<HardwareOnlyLinks> read_hardware_only_answer(const net::HttpOutcome& outcome,
+                                                    const net::NetworkAllowlists& allowlists) {
     if (!outcome) return Error(msg::submit_not_sent(SubmitFlavour::plain, outcome.error().message()));
     if (!outcome->success()) {
         return Error(msg::submit_status(SubmitFlavour::plain, outcome->status, answer_text_or_unknown(*outcome)));
@@ -50,7 +51,8 @@ Result<HardwareOnlyLinks> read_hardware_only_answer(const net::HttpOutcome& outc
 Result<HardwareOnlyLinks> submit_hardware_only(ApiClient& client, const HardwareInfo& hardware, bool is_public,
                                                const net::NetworkAllowlists& allowlists) {
     const std::string body = json_body_text(build_hardware_only_payload(hardware, is_public));
-    const net::HttpOutcome outcome = client.http.send({client.base_url + "/benchmarks/submit", body, net::BodyReading::always});
+    const net::HttpOutcome outcome =
+        client.http.send({client.base_url + "/benchmarks/submit", body, net::BodyReading::always});
     return read_hardware_only_answer(outcome, allowlists);
 }
 

@@ -26,7 +26,8 @@ struct HardwareOnlyLinks {
 /// that is not JSON (the client's text alone), `success` not the literal true (the
 /// answer's `error` text, else "Unknown error"), then a `view_url` or `share_url` that the
 /// network policy refuses. The messages carry the service's texts as received.
-Result<HardwareOnlyLinks> read_hardware_only_answer(const net::HttpOutcome& outcome, const net::NetworkAllowlists& allowlists);
+Result<HardwareOnlyLinks> read_hardware_only_answer(const net::HttpOutcome& outcome,
+                                                    const net::NetworkAllowlists& allowlists);
 
 /// POSTs the hardware-only document of `hardware` to <base>/benchmarks/submit once and
 /// reads the answer as above.

@@ -45,8 +45,9 @@ Result<nlohmann::json> decode_json_answer(const net::HttpResponse& response) {
     // The decoder stops at a NUL byte as if the text ended there. Inside a text it refuses
     // the byte itself, so a NUL that gets this far follows a whole value: trailing bytes.
     if (const auto nul = response.body.find('\0'); nul != std::string::npos) {
-        return Error(net::body_error_text("parse error at " + position_of(response.body, nul) +
-                                     ": syntax error while parsing value - unexpected NUL byte; expected end of input"));
+        return Error(
+            net::body_error_text("parse error at " + position_of(response.body, nul) +
+                                 ": syntax error while parsing value - unexpected NUL byte; expected end of input"));
     }
     return value;
 }

@@ -43,8 +43,9 @@ std::optional<std::string> capabilities_note(const net::HttpOutcome& outcome) {
     if (!document) return msg::capabilities_unavailable(msg::capabilities_not_parsed(document.error().message()));
     const nlohmann::json endpoints =
         document->is_object() ? document->value("endpoints", nlohmann::json()) : nlohmann::json();
-    const bool advertised = text_member(endpoints, "startSession").find("/benchmark-sessions/start") != std::string::npos &&
-                            text_member(endpoints, "submitVerified").find("/benchmarks/submit-verified") != std::string::npos;
+    const bool advertised =
+        text_member(endpoints, "startSession").find("/benchmark-sessions/start") != std::string::npos &&
+        text_member(endpoints, "submitVerified").find("/benchmarks/submit-verified") != std::string::npos;
     if (advertised) return std::nullopt;
     return std::string(msg::kCapabilitiesNotAdvertised);
 }

@@ -75,23 +75,26 @@ int run_benchmark_workflow(const WorkflowRequest& request, const WorkflowSetting
     const bool strict = request.strict && !accelerators.empty();
 
     const inference::PassSetup setup{settings.model_store, benchmark::kDecodeTarget, !hardware.gpus.empty()};
-    const benchmark::PassLoopOptions loop{strict, request.context_sweep, request.stability_probe, settings.artifact_base};
-    Result<benchmark::PassLoopOutcome> outcome = inference::run_canonical_passes(verification.profile, setup, loop, out);
+    const benchmark::PassLoopOptions loop{strict, request.context_sweep, request.stability_probe,
+                                          settings.artifact_base};
+    Result<benchmark::PassLoopOutcome> outcome =
+        inference::run_canonical_passes(verification.profile, setup, loop, out);
     if (!outcome) {
         print_benchmark_failed(out, outcome.error().message(), settings.troubleshooting_url);
         return kBenchmarkFailedExitCode;
     }
     if (const auto* probe = std::get_if<benchmark::ProbeOutcome>(&*outcome)) return probe->exit_code;
 
-    const benchmark::CanonicalRunResult run = complete_run_for_submission(std::get<benchmark::CanonicalRunResult>(std::move(*outcome)));
+    const benchmark::CanonicalRunResult run =
+        complete_run_for_submission(std::get<benchmark::CanonicalRunResult>(std::move(*outcome)));
     print_step_heading(out, kStepSubmit, true);
-    const workflow::FinishedRun finished{hardware,
+    const FinishedRun finished{hardware,
                                        run,
                                        benchmark::measured_seconds(run.total_time_s),
                                        verification.session,
                                        verification.verified_disabled_reason,
                                        request.anonymous};
-    return workflow::report_and_submit_results(finished, settings.service, hooks.open_results_page, out);
+    return report_and_submit_results(finished, settings.service, hooks.open_results_page, out);
 }
 
 }  // namespace corvalite::workflow

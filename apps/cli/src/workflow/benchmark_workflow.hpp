@@ -41,7 +41,7 @@ struct WorkflowSettings {
 /// The world outside the program that the run touches besides the console.
 struct WorkflowHooks {
     std::function<void()> wait_for_enter;        ///< reads one line of standard input (or its end)
-    workflow::ResultsPageOpener open_results_page;  ///< hands the results address to the browser
+    ResultsPageOpener open_results_page;  ///< hands the results address to the browser
 };
 
 /// Exit codes of a run that ends before its end-of-run step.

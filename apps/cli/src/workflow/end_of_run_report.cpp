@@ -46,7 +46,9 @@ void print_context_lines(Output& out, const std::optional<benchmark::ContextSwee
     }
 }
 
-bool is_eligible(const results_service::SubmitResponse& answer) { return answer.is_leaderboard_eligible.value_or(false); }
+bool is_eligible(const results_service::SubmitResponse& answer) {
+    return answer.is_leaderboard_eligible.value_or(false);
+}
 
 std::string_view server_trust_state(bool eligible, const benchmark::CanonicalRunResult& run) {
     if (eligible) return "Verified GPU (Leaderboard Eligible)";
@@ -54,7 +56,8 @@ std::string_view server_trust_state(bool eligible, const benchmark::CanonicalRun
     return "Real Compatibility (No Leaderboard)";
 }
 
-void print_rank(Output& out, std::string_view name, const std::optional<results_service::RankPosition>& rank, bool eligible) {
+void print_rank(Output& out, std::string_view name, const std::optional<results_service::RankPosition>& rank,
+                bool eligible) {
     if (rank) {
         out.outf("  {} {} Rank: #{}/{}\n", tag_info(), name, rank->position, rank->total);
     } else {
@@ -141,8 +144,8 @@ void print_stability_check(Output& out, const benchmark::CanonicalRunResult& run
     out.outf("  strict_mode={} | passes={} | selected_pass={}\n", yes_no(run.strict_mode), run.strict_pass_count,
              run.strict_selected_pass);
     const benchmark::MetricLimits& limits = benchmark::kRangeLimits;
-    out.outf("  decode range/cv={}% / {}% (range limit {}%)\n", d2(run.stability_decode_range_pct),
-             d2(e.decode_cv_pct), d1(limits.decode_pct));
+    out.outf("  decode range/cv={}% / {}% (range limit {}%)\n", d2(run.stability_decode_range_pct), d2(e.decode_cv_pct),
+             d1(limits.decode_pct));
     out.outf("  prefill range/cv={}% / {}% (range limit {}%)\n", d2(run.stability_prefill_range_pct),
              d2(e.prefill_cv_pct), d1(limits.prefill_pct));
     out.outf("  ttft range/cv={}% / {}% (range limit {}%)\n", d2(run.stability_ttft_range_pct), d2(e.ttft_cv_pct),
@@ -163,7 +166,8 @@ void print_results_heading(Output& out) {
 
 void print_not_submitted(Output& out) { out.outf("  {} Results not submitted (API unavailable)\n", tag_warn()); }
 
-void print_submission_verdict(Output& out, const results_service::SubmitResponse& answer, const VerdictContext& context) {
+void print_submission_verdict(Output& out, const results_service::SubmitResponse& answer,
+                              const VerdictContext& context) {
     out.outf("  {} Submission accepted.\n", tag_ok());
     if (answer.validation_status) {
         out.outf("  {} Validation status: {}\n", tag_info(), console_safe_excerpt(*answer.validation_status));

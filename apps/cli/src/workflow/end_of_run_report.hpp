@@ -47,7 +47,8 @@ struct VerdictContext {
 
 /// The accepted answer: validation, how it was stored, eligibility, trust state, class,
 /// ranks, and a warning when a GPU was present but not used.
-void print_submission_verdict(console::Output& out, const results_service::SubmitResponse& answer, const VerdictContext& context);
+void print_submission_verdict(console::Output& out, const results_service::SubmitResponse& answer,
+                              const VerdictContext& context);
 
 /// The results page is opened at `address`.
 void print_opening_results_page(console::Output& out, std::string_view address);

@@ -45,10 +45,12 @@ VerificationSetup set_up_verification(const ServiceBases& bases, console::Output
     const bool use_backup = !primary_healthy && backup_healthy;
     if (use_backup) print_backup_endpoint(out, bases.backup);
 
-    results_service::ApiClient client = results_service::create_http_client(use_backup ? bases.backup : bases.primary, out);
+    results_service::ApiClient client =
+        results_service::create_http_client(use_backup ? bases.backup : bases.primary, out);
     const benchmark::CanonicalProfile built_in = benchmark::canonical_profile();
     const std::string prompt_pack_hash = inference::compute_prompt_pack_hash(built_in, benchmark::kDecodeTarget);
-    return settle_session(results_service::start_benchmark_session(client, prompt_pack_hash), built_in, prompt_pack_hash, out);
+    return settle_session(results_service::start_benchmark_session(client, prompt_pack_hash), built_in,
+                          prompt_pack_hash, out);
 }
 
 }  // namespace corvalite::workflow

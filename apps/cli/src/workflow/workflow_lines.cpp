@@ -59,7 +59,8 @@ void print_profile_setup(Output& out, const ProfileSetupView& v) {
     } else {
         out.outf("  {} Context sweep: disabled (use --context-sweep to enable)\n", tag_info_dimmed());
     }
-    out.outf("  {} Profile: {} ({})\n", tag_info_dimmed(), benchmark::kBenchmarkProfileId, benchmark::kMethodologyVersion);
+    out.outf("  {} Profile: {} ({})\n", tag_info_dimmed(), benchmark::kBenchmarkProfileId,
+             benchmark::kMethodologyVersion);
     out.out("\n");
 }
 
@@ -77,7 +78,8 @@ void print_confirmation_notice(Output& out, bool strict) {
     out.out("\n  This run downloads ~670 MB on first execution and measures real inference.\n");
     out.out("  No synthetic fallback is used in canonical mode.\n");
     if (strict) {
-        out.outf("  Strict mode will execute {} full canonical passes before submission.\n", benchmark::kStrictPassCount);
+        out.outf("  Strict mode will execute {} full canonical passes before submission.\n",
+                 benchmark::kStrictPassCount);
     } else {
         out.out("  Fast mode executes a single pass and may be marked non-competitive.\n");
     }

@@ -337,7 +337,8 @@ TEST_F(BenchmarkSubmissionTest, DocumentsGoOutCompactWithSortedKeys) {
     for (const auto* bodies : {&verified, &real_runs, &events}) {
         for (const std::string& body : *bodies) {
             EXPECT_EQ(compact_json_text(json::parse(body)), body);
-            EXPECT_TRUE(results_service::testing::keys_sorted_at_every_level(nlohmann::ordered_json::parse(body))) << body;
+            EXPECT_TRUE(results_service::testing::keys_sorted_at_every_level(nlohmann::ordered_json::parse(body)))
+                << body;
         }
     }
     for (const json& request : service.requests()) {
@@ -347,9 +348,11 @@ TEST_F(BenchmarkSubmissionTest, DocumentsGoOutCompactWithSortedKeys) {
     }
 
     const std::string digest(64, 'b');
-    EXPECT_EQ(json::parse(verified[0]), *results_service::build_verified_payload(session_, hardware_, run_, digest, true, "US"));
+    EXPECT_EQ(json::parse(verified[0]),
+              *results_service::build_verified_payload(session_, hardware_, run_, digest, true, "US"));
     EXPECT_EQ(verified[0], verified[1]);
-    EXPECT_EQ(json::parse(real_runs[0]), results_service::build_real_run_payload(hardware_, run_, "quick", 17, true, "US"));
+    EXPECT_EQ(json::parse(real_runs[0]),
+              results_service::build_real_run_payload(hardware_, run_, "quick", 17, true, "US"));
 
     const json verified_document = json::parse(verified[0]);
     EXPECT_EQ(keys_of(verified_document),

@@ -24,8 +24,8 @@ protected:
     /// POSTs a small document to <base>/benchmarks/submit[-verified] and reads the answer.
     Result<results_service::SubmitResponse> submit(results_service::ApiClient& client, SubmitFlavour flavour) {
         const std::string path = flavour == SubmitFlavour::verified ? "/benchmarks/submit-verified" : "/benchmarks/submit";
-        const auto outcome =
-            client.http.send({client.base_url + path, results_service::json_body_text({{"run", 1}}), net::BodyReading::always});
+        const auto outcome = client.http.send(
+            {client.base_url + path, results_service::json_body_text({{"run", 1}}), net::BodyReading::always});
         return results_service::parse_submit_response(outcome, flavour, allowlists_);
     }
 

@@ -124,20 +124,26 @@ TEST(NetworkPolicy, DecidesEveryAddress) {
         {Check::Results, "https://evil.example/results", "enabled", kRefused, results_evil},
         {Check::Results, "https://evil.example/results", "", kRefused, results_evil},
         {Check::Results, "https://EVIL.example:8443/results", nullptr, kRefused, results_evil},
-        {Check::Results, "https://127.0.0.2/results", nullptr, kRefused,
-         not_allowlisted("Results URL", "127.0.0.2")},
+        {Check::Results, "https://127.0.0.2/results", nullptr, kRefused, not_allowlisted("Results URL", "127.0.0.2")},
         // Hosts are checked in their ASCII form: international names in Punycode,
         // full-width letters and digits as plain ones.
-        {Check::Results, "https://b\xC3\xBC" "cher.example/results/1?x=\xC3\xBC", "1", kOk,
-         "https://xn--bcher-kva.example/results/1?x=%C3%BC"},
-        {Check::Results, "https://B\xC3\x9C" "CHER.example/results", nullptr, kRefused,
-         not_allowlisted("Results URL", "xn--bcher-kva.example")},
-        {Check::Results, "https://\xEF\xBD\x83\xEF\xBD\x8F\xEF\xBD\x92\xEF\xBD\x96\xEF\xBD\x81\xEF\xBD\x8C"
-                         "\xEF\xBD\x89\xEF\xBD\x94\xEF\xBD\x85\xEF\xBC\x8E" "invalid/results",
+        {Check::Results,
+         "https://b\xC3\xBC"
+         "cher.example/results/1?x=\xC3\xBC",
+         "1", kOk, "https://xn--bcher-kva.example/results/1?x=%C3%BC"},
+        {Check::Results,
+         "https://B\xC3\x9C"
+         "CHER.example/results",
+         nullptr, kRefused, not_allowlisted("Results URL", "xn--bcher-kva.example")},
+        {Check::Results,
+         "https://\xEF\xBD\x83\xEF\xBD\x8F\xEF\xBD\x92\xEF\xBD\x96\xEF\xBD\x81\xEF\xBD\x8C"
+         "\xEF\xBD\x89\xEF\xBD\x94\xEF\xBD\x85\xEF\xBC\x8E"
+         "invalid/results",
          nullptr, kOk, "https://corvalite.invalid/results"},
         {Check::Api, "http://\xEF\xBC\x91\xEF\xBC\x92\xEF\xBC\x97.\xEF\xBC\x90.\xEF\xBC\x90.\xEF\xBC\x91:9/api",
          nullptr, kOk, "http://127.0.0.1:9/api"},
-        {Check::Api, "https://xn--/api", "1", kRefused, "API URL is not a valid URL: invalid international domain name"},
+        {Check::Api, "https://xn--/api", "1", kRefused,
+         "API URL is not a valid URL: invalid international domain name"},
         {Check::Results, "https://xn--a.example/results", "1", kRefused,
          "Results URL is not a valid URL: invalid international domain name"},
         // Each check has its own allowlist: the results-site host serves both, the API
@@ -187,8 +193,7 @@ TEST(NetworkPolicy, DecidesEveryAddress) {
         {Check::Results, "https://corvalite.invalid/Results", nullptr, kRefused, "Results URL must point to /results"},
         {Check::Results, "https://corvalite.invalid/results/../admin", nullptr, kRefused,
          "Results URL must point to /results"},
-        {Check::Results, "https://corvalite.invalid/%2e%2e/results", nullptr, kOk,
-         "https://corvalite.invalid/results"},
+        {Check::Results, "https://corvalite.invalid/%2e%2e/results", nullptr, kOk, "https://corvalite.invalid/results"},
         {Check::Results, "https://corvalite.invalid", nullptr, kRefused, "Results URL must point to /results"},
         {Check::Results, "https://corvalite.invalid/?/results", nullptr, kRefused,
          "Results URL must point to /results"},

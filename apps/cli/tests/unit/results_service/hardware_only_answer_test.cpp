@@ -11,7 +11,9 @@
 namespace corvalite::results_service {
 namespace {
 
-net::HttpOutcome answer(long status, std::string body) { return net::HttpResponse{status, std::move(body), std::nullopt}; }
+net::HttpOutcome answer(long status, std::string body) {
+    return net::HttpResponse{status, std::move(body), std::nullopt};
+}
 
 class HardwareOnlyAnswer : public ::testing::Test {
 protected:

@@ -68,7 +68,8 @@ TEST(JsonExchange, BodiesOfRequestsAndFailedAnswers) {
     EXPECT_EQ(json_body_text({{"f", 1571.931807752287}, {"g", 1e20}}), R"({"f":1571.931807752287,"g":1e20})");
 
     EXPECT_EQ(answer_text_or_unknown(net::HttpResponse{500, "bad \xff", std::nullopt}), "bad \xef\xbf\xbd");
-    EXPECT_EQ(answer_text_or_unknown(net::HttpResponse{500, "bad", "error decoding response body: x"}), "Unknown error");
+    EXPECT_EQ(answer_text_or_unknown(net::HttpResponse{500, "bad", "error decoding response body: x"}),
+              "Unknown error");
 }
 
 }  // namespace

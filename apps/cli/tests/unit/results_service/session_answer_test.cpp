@@ -9,7 +9,9 @@
 namespace corvalite::results_service {
 namespace {
 
-net::HttpOutcome answer(long status, std::string body) { return net::HttpResponse{status, std::move(body), std::nullopt}; }
+net::HttpOutcome answer(long status, std::string body) {
+    return net::HttpResponse{status, std::move(body), std::nullopt};
+}
 net::HttpOutcome unsent(std::string client_text) { return Error(std::move(client_text)); }
 net::HttpOutcome cut_short(long status) {
     return net::HttpResponse{status, "{", "error decoding response body: operation timed out"};
@@ -53,10 +55,11 @@ TEST(SessionAnswer, ReadsTheSessionOrTheReasonItFailed) {
 
         {"success alone", answer(201, R"({"success":true})"), session_with([](BenchmarkSession&) {})},
         {"every member, texts unchanged, digest normalised",
-         answer(200, R"({"success":true,"session_id":" s-1 ","challenge_token":"tok","expires_at":"2030-01-01T00:00:00Z",)"
-                     R"("benchmark_profile_id":"p","prompt_pack_hash":"h","methodology_version":"v1.1",)"
-                     R"("model_id":"m","model_filename":"f.gguf","model_revision":"r1",)"
-                     R"("model_sha256":" 0123456789ABCDEF0123456789abcdef0123456789abcdef0123456789ABCDEF\n","extra":1})"),
+         answer(200,
+                R"({"success":true,"session_id":" s-1 ","challenge_token":"tok","expires_at":"2030-01-01T00:00:00Z",)"
+                R"("benchmark_profile_id":"p","prompt_pack_hash":"h","methodology_version":"v1.1",)"
+                R"("model_id":"m","model_filename":"f.gguf","model_revision":"r1",)"
+                R"("model_sha256":" 0123456789ABCDEF0123456789abcdef0123456789abcdef0123456789ABCDEF\n","extra":1})"),
          session_with([](BenchmarkSession& s) {
              s.session_id = " s-1 ";
              s.challenge_token = "tok";
@@ -70,7 +73,8 @@ TEST(SessionAnswer, ReadsTheSessionOrTheReasonItFailed) {
              s.model_sha256 = kDigest;
          })},
         {"members of other types are empty, revision main, digest none",
-         answer(200, R"({"success":true,"session_id":7,"challenge_token":null,"model_revision":5,"model_sha256":false})"),
+         answer(200,
+                R"({"success":true,"session_id":7,"challenge_token":null,"model_revision":5,"model_sha256":false})"),
          session_with([](BenchmarkSession&) {})},
         {"empty revision stays empty", answer(200, R"({"success":true,"model_revision":""})"),
          session_with([](BenchmarkSession& s) { s.model_revision = ""; })},

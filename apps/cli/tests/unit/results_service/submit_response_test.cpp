@@ -17,7 +17,9 @@ using nlohmann::json;
 constexpr auto kPlain = SubmitFlavour::plain;
 constexpr auto kVerified = SubmitFlavour::verified;
 
-net::HttpOutcome answer(long status, std::string body) { return net::HttpResponse{status, std::move(body), std::nullopt}; }
+net::HttpOutcome answer(long status, std::string body) {
+    return net::HttpResponse{status, std::move(body), std::nullopt};
+}
 net::HttpOutcome unsent(std::string client_text) { return Error(std::move(client_text)); }
 net::HttpOutcome cut_short(long status, std::string body_error) {
     return net::HttpResponse{status, "{\"succ", std::move(body_error)};
@@ -70,7 +72,8 @@ struct AnswerCase {
 };
 
 const std::string kNotAllowlisted =
-    "Results URL host 'evil.example' is not in the trusted allowlist (set CORVALITE_ALLOW_UNSAFE_NETWORK=1 to override)";
+    "Results URL host 'evil.example' is not in the trusted allowlist (set CORVALITE_ALLOW_UNSAFE_NETWORK=1 to "
+    "override)";
 
 TEST(SubmitResponse, ReadsEveryAnswerByItsRules) {
     unsetenv("CORVALITE_ALLOW_UNSAFE_NETWORK");
@@ -145,7 +148,8 @@ TEST(SubmitResponse, ReadsEveryAnswerByItsRules) {
                                    R"("rank_global":{"position":3,"total":2},)"
                                    R"("rank_class":{"total":9,"position":"0"},)"
                                    R"("rank_country":{"position":4294967297,"total":"4294967296"})")),
-         id_and({{"global_rank", {7, 120}}, {"rank_global", {3, 2}}, {"rank_class", {0, 9}}, {"rank_country", {1, 0}}})},
+         id_and(
+             {{"global_rank", {7, 120}}, {"rank_global", {3, 2}}, {"rank_class", {0, 9}}, {"rank_country", {1, 0}}})},
         {"ranks refused", kPlain,
          answer(200, accepted_with(R"("global_rank":{"position":7},)"
                                    R"("rank_global":{"position":-1,"total":5},)"
@@ -159,7 +163,8 @@ TEST(SubmitResponse, ReadsEveryAnswerByItsRules) {
                                    R"("rank_country":[1,2])")),
          id_and({})},
         {"rank at the top of 64 bits", kPlain,
-         answer(200, accepted_with(R"("global_rank":{"position":"18446744073709551615","total":18446744073709551615})")),
+         answer(200,
+                accepted_with(R"("global_rank":{"position":"18446744073709551615","total":18446744073709551615})")),
          id_and({{"global_rank", {4294967295u, 4294967295u}}})},
 
         // links.
@@ -168,13 +173,15 @@ TEST(SubmitResponse, ReadsEveryAnswerByItsRules) {
                                    R"("share_url":"https://WWW.corvalite.invalid/results/abc?s=1")")),
          id_and({{"view_url", "https://corvalite.invalid/results/abc"},
                  {"share_url", "https://www.corvalite.invalid/results/abc?s=1"}})},
-        {"blank link is none, not checked", kPlain,
-         answer(200, accepted_with(R"("view_url":" \t ","share_url":7)")), id_and({})},
+        {"blank link is none, not checked", kPlain, answer(200, accepted_with(R"("view_url":" \t ","share_url":7)")),
+         id_and({})},
         {"view_url off the allowlist", kPlain,
          answer(200, accepted_with(R"("view_url":"https://evil.example/results/x")")),
          "Unsafe view_url returned by API: " + kNotAllowlisted},
         {"both bad: view_url reported", kVerified,
-         answer(200, accepted_with(R"("share_url":"https://corvalite.invalid/other","view_url":"https://evil.example/results/x")")),
+         answer(200,
+                accepted_with(
+                    R"("share_url":"https://corvalite.invalid/other","view_url":"https://evil.example/results/x")")),
          "Unsafe view_url returned by API: " + kNotAllowlisted},
         {"share_url outside /results", kPlain,
          answer(200, accepted_with(R"("share_url":"https://corvalite.invalid/other")")),

@@ -127,7 +127,8 @@ TEST(VerifiedPayload, NonFiniteFiguresAndAbsentCountsAreNull) {
     run.vram_peak_mb = 2147483648u;  // written as its low 32 bits, signed
     run.real_vram_used_mb = 2048;
     const json b = verified(run)["benchmark"];
-    for (const char* key : {"score_decode_tok_s", "real_gen_tok_s", "session_total_seconds", "stability_ttft_range_pct"})
+    for (const char* key :
+         {"score_decode_tok_s", "real_gen_tok_s", "session_total_seconds", "stability_ttft_range_pct"})
         EXPECT_TRUE(b[key].is_null()) << key;
     EXPECT_EQ(b["pass_timings"], json::parse(R"([{"decode_tok_s": null, "pass_index": 1, "prefill_tok_s": 1.0,
                                                   "total_time_s": 3.0, "ttft_ms_p50": 2.0}])"));

@@ -76,7 +76,8 @@ TEST(EndOfRunReport, SummaryOfAnAcceleratedRun) {
 
 TEST(EndOfRunReport, SummaryHardwareAndContextLines) {
     RecordingOutput cpu_only;
-    workflow::print_run_summary(cpu_only, results_service::testing::bare_machine(), results_service::testing::accelerated_run());
+    workflow::print_run_summary(cpu_only, results_service::testing::bare_machine(),
+                                results_service::testing::accelerated_run());
     EXPECT_NE(cpu_only.out_text().find("  Hardware: CPU only\n"), std::string::npos);
 
     HardwareInfo small = results_service::testing::desktop();
@@ -120,13 +121,14 @@ TEST(EndOfRunReport, ScoreGuide) {
 TEST(EndOfRunReport, StabilityCheckUsesStoredRangesAndFreshCoefficients) {
     RecordingOutput stable;
     workflow::print_stability_check(stable, results_service::testing::accelerated_run());
-    EXPECT_EQ(stable.out_text(), "\n[INFO] STABILITY CHECK\n" + std::string(37, '-') +
-                                     "\n"
-                                     "  strict_mode=true | passes=3 | selected_pass=2\n"
-                                     "  decode range/cv=1.25% / 0.55% (range limit 4.0%)\n"
-                                     "  prefill range/cv=2.50% / 0.33% (range limit 5.0%)\n"
-                                     "  ttft range/cv=3.75% / 0.65% (range limit 8.0%)\n"
-                                     "  run_quality_status=stable | run_quality_reason=passed strict stability policy\n");
+    EXPECT_EQ(stable.out_text(),
+              "\n[INFO] STABILITY CHECK\n" + std::string(37, '-') +
+                  "\n"
+                  "  strict_mode=true | passes=3 | selected_pass=2\n"
+                  "  decode range/cv=1.25% / 0.55% (range limit 4.0%)\n"
+                  "  prefill range/cv=2.50% / 0.33% (range limit 5.0%)\n"
+                  "  ttft range/cv=3.75% / 0.65% (range limit 8.0%)\n"
+                  "  run_quality_status=stable | run_quality_reason=passed strict stability policy\n");
 
     benchmark::CanonicalRunResult shaky = results_service::testing::accelerated_run();
     shaky.pass_timings = {{1, 100, 1000, 10, 5}, {2, 150, 2000, 20, 5}, {3, 200, 3000, 30, 5}};
@@ -212,8 +214,9 @@ TEST(EndOfRunReport, VerdictOfAQuickAnswerWithoutRanks) {
     const std::optional<std::string> no_reason;
     RecordingOutput filler;
     workflow::print_submission_verdict(filler, a, {run, true, no_reason});
-    EXPECT_NE(filler.out_text().find("Stored as Real Run (No Leaderboard): verified submit unavailable for this run.\n"),
-              std::string::npos);
+    EXPECT_NE(
+        filler.out_text().find("Stored as Real Run (No Leaderboard): verified submit unavailable for this run.\n"),
+        std::string::npos);
 }
 
 TEST(EndOfRunReport, RanksPendingWhenEligibleAndFlaglessAnswers) {

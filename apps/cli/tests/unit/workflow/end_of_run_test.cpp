@@ -30,8 +30,9 @@ Shown show(const results_service::SubmissionOutcome& outcome) {
     const std::optional<std::string> no_reason;
     Shown shown;
     RecordingOutput out;
-    shown.exit_code = workflow::show_submission_outcome(outcome, {hardware, run, 5, session, no_reason, false}, allowlists(),
-                                              [&](const std::string& a) { shown.opened.push_back(a); }, out);
+    shown.exit_code = workflow::show_submission_outcome(
+        outcome, {hardware, run, 5, session, no_reason, false}, allowlists(),
+        [&](const std::string& a) { shown.opened.push_back(a); }, out);
     shown.out = out.out_text();
     return shown;
 }
@@ -57,7 +58,8 @@ TEST(EndOfRun, NotSubmittedEndsWithCodeTwoAndOpensNothing) {
 }
 
 TEST(EndOfRun, TheResultsPageOpensAtTheCheckedAddress) {
-    const Shown shown = show(results_service::SubmissionOutcome{answer_with_view("https://results.example/results/abc/")});
+    const Shown shown =
+        show(results_service::SubmissionOutcome{answer_with_view("https://results.example/results/abc/")});
     EXPECT_EQ(shown.exit_code, 0);
     ASSERT_EQ(shown.opened, std::vector<std::string>{"https://results.example/results/abc"});
     EXPECT_NE(shown.out.find("  [INFO] Country Rank: pending\n"

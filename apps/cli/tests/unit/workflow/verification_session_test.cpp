@@ -79,7 +79,8 @@ TEST(VerificationSession, TheServicesTextsCannotDriveTheTerminal) {
     EXPECT_NE(ready.out_text().find("Verification note: a\xEF\xBF\xBD" "b\n"), std::string::npos);
 
     RecordingOutput failed;
-    (void)workflow::settle_session(Error("start session failed: \x1b]0;title\x07"), benchmark::canonical_profile(), kHash, failed);
+    (void)workflow::settle_session(Error("start session failed: \x1b]0;title\x07"), benchmark::canonical_profile(),
+                                   kHash, failed);
     EXPECT_EQ(failed.out_text().find('\x1b'), std::string::npos);
     EXPECT_EQ(failed.out_text().find('\x07'), std::string::npos);
 }

@@ -53,7 +53,8 @@ TEST(WorkflowLines, PreflightListsTheFirstGpuOnlyWhenThereIsOne) {
 TEST(WorkflowLines, ProfileSetupNamesModeSweepAndEstimate) {
     const benchmark::CanonicalProfile profile = benchmark::canonical_profile();
     RecordingOutput strict;
-    workflow::print_profile_setup(strict, {profile, "~1 min 30 sec", "high-end GPU (NVIDIA GeForce RTX 4090)", true, false});
+    workflow::print_profile_setup(strict,
+                                  {profile, "~1 min 30 sec", "high-end GPU (NVIDIA GeForce RTX 4090)", true, false});
     EXPECT_EQ(strict.out_text(),
               "  [INFO] Model: TinyLlama 1.1B (Q4_K_M)\n"
               "  [INFO] Download: ~670 MB\n"

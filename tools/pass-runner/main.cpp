@@ -135,7 +135,7 @@ int main(int argc, char** argv) {
     }
     if (const auto* probe = std::get_if<corvalite::benchmark::ProbeOutcome>(&*outcome)) {
         corvalite::pause_for_enter(out);
-        return probe->exit_code;
+        return corvalite::exit_status(probe->exit_code);
     }
     out.out("RESULT " + corvalite::compact_json_text(summary(std::get<CanonicalRunResult>(*outcome))) + "\n");
     return 0;

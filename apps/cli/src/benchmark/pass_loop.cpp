@@ -161,7 +161,7 @@ Result<ProbeOutcome> run_stability_probe(const PassRunner& run_pass, std::uint64
     out.outf("    run_quality_status={} | run_quality_reason={}\n", e.run_quality_status, e.run_quality_reason);
     out.outf("    retry_guidance={}\n", e.retry_guidance);
     out.outf("  {} Artifact written: {}\n", tag_ok(), path.string());
-    return ProbeOutcome{path, e, e.run_quality_status == kStatusStable ? 0 : 2};
+    return ProbeOutcome{path, e, e.run_quality_status == kStatusStable ? ExitCode::success : ExitCode::not_completed};
 }
 
 Result<PassLoopOutcome> run_pass_loop(const PassRunner& run_pass, const PassLoopOptions& options, Output& out) {

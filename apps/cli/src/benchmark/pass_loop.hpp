@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "common/exit_code.hpp"
 #include "benchmark/run_result.hpp"
 #include "benchmark/stability_policy.hpp"
 #include "common/error.hpp"
@@ -59,7 +60,7 @@ Result<CanonicalRunResult> run_strict_passes(const PassRunner& run_pass, bool co
 struct ProbeOutcome {
     std::filesystem::path artifact;
     StabilityEvaluation evaluation;
-    int exit_code = 0;  ///< 0 when stable, 2 otherwise
+    ExitCode exit_code = ExitCode::success;  ///< success when stable, not_completed otherwise
 };
 
 /// max(N, 2) passes without the context sweep, the artifact below `artifact_base` and

@@ -10,8 +10,6 @@
 namespace corvalite::cli {
 namespace {
 
-constexpr int kExitHelp = 0;
-constexpr int kExitUsage = 2;
 
 }  // namespace
 
@@ -48,17 +46,17 @@ ParseOutcome parse_argv(int argc, const char* const* argv) {
     return parse_words(words, usage_name_from_argv0(argc > 0 ? argv[0] : nullptr));
 }
 
-int print_parse_stop(const ParseOutcome& outcome, console::Output& out) {
+ExitCode print_parse_stop(const ParseOutcome& outcome, console::Output& out) {
     if (const auto* help = std::get_if<HelpText>(&outcome)) {
         out.out(help->text);
-        return kExitHelp;
+        return ExitCode::success;
     }
     if (const auto* version = std::get_if<VersionText>(&outcome)) {
         out.out(version->text);
-        return kExitHelp;
+        return ExitCode::success;
     }
     if (const auto* error = std::get_if<ErrorText>(&outcome)) out.err(error->text);
-    return kExitUsage;
+    return ExitCode::not_completed;
 }
 
 }  // namespace corvalite::cli

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/exit_code.hpp"
 // Turns the process's arguments into the parsed command line.
 
 #include <string>
@@ -40,6 +41,6 @@ ParseOutcome parse_argv(int argc, const char* const* argv);
 /// Prints the text of an outcome that is not a record (help and version on standard
 /// output, a usage error on standard error) and returns the run's exit code: 0, or 2
 /// for a usage error.
-int print_parse_stop(const ParseOutcome& outcome, console::Output& out);
+ExitCode print_parse_stop(const ParseOutcome& outcome, console::Output& out);
 
 }  // namespace corvalite::cli

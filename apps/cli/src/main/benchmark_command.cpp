@@ -40,13 +40,13 @@ workflow::WorkflowSettings workflow_settings(const Settings& settings) {
             settings.artifact_base};
 }
 
-int run_benchmark_command(const workflow::WorkflowRequest& request, const Settings& settings,
+ExitCode run_benchmark_command(const workflow::WorkflowRequest& request, const Settings& settings,
                           console::Output& out) {
     const workflow::WorkflowHooks hooks{
         wait_for_line,
         [](const std::string& address) { (void)platform::open_in_default_app(address); },
     };
-    const int code = workflow::run_benchmark_workflow(request, workflow_settings(settings), hooks, out);
+    const ExitCode code = workflow::run_benchmark_workflow(request, workflow_settings(settings), hooks, out);
     pause_for_enter(out);
     return code;
 }

@@ -4,6 +4,7 @@
 
 #include "workflow/benchmark_workflow.hpp"
 #include "console/output.hpp"
+#include "common/exit_code.hpp"
 #include "cli/cli_types.hpp"
 #include "main/settings.hpp"
 
@@ -22,7 +23,7 @@ workflow::WorkflowRequest benchmark_request(const cli::ContextSweep& command);
 workflow::WorkflowSettings workflow_settings(const Settings& settings);
 
 /// Runs the canonical benchmark, waits for Enter and returns the exit code to end with.
-int run_benchmark_command(const workflow::WorkflowRequest& request, const Settings& settings,
+ExitCode run_benchmark_command(const workflow::WorkflowRequest& request, const Settings& settings,
                           console::Output& out);
 
 }  // namespace corvalite

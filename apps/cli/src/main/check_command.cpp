@@ -28,11 +28,11 @@ std::string render_check_report(const HardwareInfo& hardware, const cli::Check& 
     return out + "\n";
 }
 
-int run_check_command(const cli::Check& options, const Settings& settings, console::Output& out) {
+ExitCode run_check_command(const cli::Check& options, const Settings& settings, console::Output& out) {
     const auto hardware = detect_after_step(settings, out, kDetectingHardwareStep, kErrorLabel);
-    if (!hardware) return 1;
+    if (!hardware) return ExitCode::failure;
     out.out(render_check_report(*hardware, options, out.color()));
-    return 0;
+    return ExitCode::success;
 }
 
 }  // namespace corvalite

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "console/output.hpp"
+#include "common/exit_code.hpp"
 #include "detect/hardware_info.hpp"
 #include "cli/cli_types.hpp"
 #include "main/settings.hpp"
@@ -20,6 +21,6 @@ std::string check_query_label(std::string_view query);
 std::string render_check_report(const HardwareInfo& hardware, const cli::Check& options, bool color);
 
 /// Detects the hardware and prints the verdicts. Returns 1 when detection fails, else 0.
-int run_check_command(const cli::Check& options, const Settings& settings, console::Output& out);
+ExitCode run_check_command(const cli::Check& options, const Settings& settings, console::Output& out);
 
 }  // namespace corvalite

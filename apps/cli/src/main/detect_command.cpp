@@ -11,9 +11,9 @@
 
 namespace corvalite {
 
-int run_detect_command(const cli::Detect& options, const Settings& settings, console::Output& out) {
+ExitCode run_detect_command(const cli::Detect& options, const Settings& settings, console::Output& out) {
     const auto record = detect_after_step(settings, out, kDetectingHardwareStep);
-    if (!record) return 1;
+    if (!record) return ExitCode::failure;
 
     std::string text;
     switch (options.format) {
@@ -34,11 +34,11 @@ int run_detect_command(const cli::Detect& options, const Settings& settings, con
         if (!saved) {
             // The file the user asked for does not exist, so the command has failed.
             console::print_failed_action(out, "Failed to save", saved.error().message());
-            return 1;
+            return ExitCode::failure;
         }
         out.outf("\n{} {}\n", console::tag_ok(), console::styled("Saved to " + *options.output).green());
     }
-    return 0;
+    return ExitCode::success;
 }
 
 }  // namespace corvalite

@@ -12,7 +12,7 @@
 
 namespace corvalite {
 
-int dispatch(const cli::Cli& cli, const Settings& settings, console::Output& out) {
+ExitCode dispatch(const cli::Cli& cli, const Settings& settings, console::Output& out) {
     if (!cli.command) return run_benchmark_command(bare_program_request(cli), settings, out);
     return std::visit(Overloaded{
                           [&](const cli::Run& r) { return run_benchmark_command(benchmark_request(r), settings, out); },

@@ -2,6 +2,7 @@
 // Runs the one command a parsed command line asks for.
 
 #include "console/output.hpp"
+#include "common/exit_code.hpp"
 #include "cli/cli_types.hpp"
 #include "main/settings.hpp"
 
@@ -9,6 +10,6 @@ namespace corvalite {
 
 /// Runs the command of `cli` with the run's settings, reporting to `out`, and returns
 /// its exit code.
-int dispatch(const cli::Cli& cli, const Settings& settings, console::Output& out);
+ExitCode dispatch(const cli::Cli& cli, const Settings& settings, console::Output& out);
 
 }  // namespace corvalite

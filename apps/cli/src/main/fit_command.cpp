@@ -39,10 +39,10 @@ FitSubmission submit_fit(results_service::ApiClient& client, const HardwareInfo&
 
 }  // namespace
 
-int run_fit_command(const cli::Fit& options, const Settings& settings, console::Output& out) {
+ExitCode run_fit_command(const cli::Fit& options, const Settings& settings, console::Output& out) {
     out.out(render_fit_header(out.color()));
     const auto hardware = detect_host(settings, out);
-    if (!hardware) return 1;
+    if (!hardware) return ExitCode::failure;
     const std::string capability = use_case_text(options.capability);
 
     const results_service::ApiBaseChoice base =
@@ -64,7 +64,7 @@ int run_fit_command(const cli::Fit& options, const Settings& settings, console::
     } else {
         out.out(render_fit_text(*hardware, result, submission, out.color()));
     }
-    return 0;
+    return ExitCode::success;
 }
 
 }  // namespace corvalite

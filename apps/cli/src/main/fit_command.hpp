@@ -3,6 +3,7 @@
 // well on this machine, without running any model.
 
 #include "console/output.hpp"
+#include "common/exit_code.hpp"
 #include "cli/cli_types.hpp"
 #include "main/settings.hpp"
 
@@ -12,6 +13,6 @@ namespace corvalite {
 /// catalogue (the built-in one when that fails), estimates, reports the run's analytics
 /// events, submits the estimate when asked and prints text or JSON. Returns 1 when
 /// detection fails, else 0, also when a request or the submission failed.
-int run_fit_command(const cli::Fit& options, const Settings& settings, console::Output& out);
+ExitCode run_fit_command(const cli::Fit& options, const Settings& settings, console::Output& out);
 
 }  // namespace corvalite

@@ -16,7 +16,7 @@ namespace {
 
 using namespace corvalite;
 
-int run(int argc, char** argv, const Settings& settings, console::ProcessOutput& out) {
+ExitCode run(int argc, char** argv, const Settings& settings, console::ProcessOutput& out) {
     const cli::ParseOutcome parsed = cli::parse_argv(argc, argv);
     const auto* command_line = std::get_if<cli::Cli>(&parsed);
     if (!command_line) return cli::print_parse_stop(parsed, out);
@@ -31,14 +31,14 @@ int main(int argc, char** argv) {
     platform::occupy_closed_standard_descriptors();
     const Settings settings = process_settings();
     console::ProcessOutput out(settings.color);
-    int code = 0;
+    ExitCode code = ExitCode::success;
     try {
         code = run(argc, argv, settings, out);
     } catch (const std::bad_alloc&) {
         // Whatever asked for the memory is abandoned; the process still ends with a line
         // that says why, not with an abort.
         console::print_failed_action(out, "Failed to run", "out of memory");
-        code = 1;
+        code = ExitCode::failure;
     }
     return finish_output(out, code);
 }

@@ -6,12 +6,12 @@
 
 namespace corvalite {
 
-int run_models_command(const cli::Models& options, console::Output& out) {
+ExitCode run_models_command(const cli::Models& options, console::Output& out) {
     // The whole filter runs before anything is printed.
     const std::vector<ModelInfo> passing = filter_model_list(
         builtin_model_catalog(), ModelListFilters{options.vendor, options.min_vram, options.max_vram});
     out.out(render_model_list(passing, out.color()));
-    return 0;
+    return ExitCode::success;
 }
 
 }  // namespace corvalite

@@ -2,11 +2,12 @@
 // The `models` command: lists the built-in catalogue, optionally filtered.
 
 #include "console/output.hpp"
+#include "common/exit_code.hpp"
 #include "cli/cli_types.hpp"
 
 namespace corvalite {
 
 /// Prints the entries that pass the vendor and video-memory filters; always returns 0.
-int run_models_command(const cli::Models& options, console::Output& out);
+ExitCode run_models_command(const cli::Models& options, console::Output& out);
 
 }  // namespace corvalite

@@ -7,10 +7,10 @@
 
 namespace corvalite {
 
-int finish_output(console::ProcessOutput& out, int code) {
-    if (out.flush() || out.out_errno() == EPIPE) return code;
+int finish_output(console::ProcessOutput& out, ExitCode code) {
+    if (out.flush() || out.out_errno() == EPIPE) return exit_status(code);
     console::print_failed_action(out, kWriteOutputFailedLabel, std::strerror(out.out_errno()));
-    return 1;
+    return exit_status(ExitCode::failure);
 }
 
 }  // namespace corvalite

@@ -2,6 +2,7 @@
 // The last step of every command: standard output is handed over, and a failure to
 // write it becomes the process's own failure.
 
+#include "common/exit_code.hpp"
 #include "console/output.hpp"
 
 namespace corvalite {
@@ -13,6 +14,6 @@ inline constexpr std::string_view kWriteOutputFailedLabel = "Failed to write out
 /// one "[ERR] Failed to write output: {error}" line on standard error when standard
 /// output could not take what was written. A reader that went away (a broken pipe, as
 /// in `detect | head -1`) ends the process quietly with `code`, as the signal would.
-int finish_output(console::ProcessOutput& out, int code);
+int finish_output(console::ProcessOutput& out, ExitCode code);
 
 }  // namespace corvalite

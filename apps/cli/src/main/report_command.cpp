@@ -11,9 +11,9 @@
 
 namespace corvalite {
 
-int run_report_command(const cli::Report& options, const Settings& settings, console::Output& out) {
+ExitCode run_report_command(const cli::Report& options, const Settings& settings, console::Output& out) {
     const auto record = detect_after_step(settings, out, "[STEP] Generating report...");
-    if (!record) return 1;
+    if (!record) return ExitCode::failure;
 
     std::string text;
     const char* extension = "html";
@@ -34,13 +34,13 @@ int run_report_command(const cli::Report& options, const Settings& settings, con
     const std::string file = fmt::format("{}.{}", options.output, extension);
     if (const Status written = replace_file_contents(file, text); !written) {
         console::print_failed_action(out, "Failed to generate report", written.error().message());
-        return 1;
+        return ExitCode::failure;
     }
     out.outf("\n{} {}\n", console::tag_ok(), console::styled("Report saved to: " + file).green());
 
     // Opening is a convenience: a missing opener is not the report's failure.
     if (options.open) platform::open_in_default_app(file);
-    return 0;
+    return ExitCode::success;
 }
 
 }  // namespace corvalite

@@ -19,8 +19,6 @@ namespace {
 namespace text = results_service::submit_command_text;
 using console::styled;
 
-constexpr int kExitFailure = 1;
-constexpr int kExitUnsafeApiUrl = 3;
 
 console::Styled plain(std::string_view s) { return styled(std::string(s)); }
 
@@ -49,9 +47,9 @@ void print_success_block(console::Output& out, const results_service::HardwareOn
 
 }  // namespace
 
-int run_submit_command(const cli::Submit& options, const Settings& settings, console::Output& out) {
+ExitCode run_submit_command(const cli::Submit& options, const Settings& settings, console::Output& out) {
     const auto hardware = detect_after_step(settings, out, text::kStep, kErrorLabel);
-    if (!hardware) return kExitFailure;
+    if (!hardware) return ExitCode::failure;
 
     std::vector<std::string> candidates;
     if (options.api_url) {
@@ -59,7 +57,7 @@ int run_submit_command(const cli::Submit& options, const Settings& settings, con
         if (!checked) {
             print_failure(out, text::kUnsafeApiUrlLabel, checked.error().message());
             print_hint(out, text::kUnsafeApiUrlHint);
-            return kExitUnsafeApiUrl;
+            return ExitCode::refused;
         }
         candidates.push_back(std::move(checked).value());
     } else {
@@ -73,7 +71,7 @@ int run_submit_command(const cli::Submit& options, const Settings& settings, con
         print_failure(out, results_service::client_messages::kFailedToConnectLabel,
                       console::console_safe_excerpt(endpoint.error().message()));
         print_hint(out, text::kConnectHint);
-        return kExitFailure;
+        return ExitCode::failure;
     }
     results_service::ApiClient& client = endpoint->client;
     if (endpoint->index > 0) out.outf("  {} {}\n", console::tag_info_blue(), text::using_fallback(client.base_url));
@@ -87,10 +85,10 @@ int run_submit_command(const cli::Submit& options, const Settings& settings, con
         // Error bodies and the answer's own error text are the service's words.
         print_failure(out, results_service::client_messages::kSubmissionFailedLabel,
                       console::console_safe_excerpt(links.error().message()));
-        return kExitFailure;
+        return ExitCode::failure;
     }
     print_success_block(out, *links);
-    return 0;
+    return ExitCode::success;
 }
 
 }  // namespace corvalite

@@ -2,6 +2,7 @@
 // The `submit` command: sends this machine's hardware-only result to the results service.
 
 #include "console/output.hpp"
+#include "common/exit_code.hpp"
 #include "cli/cli_types.hpp"
 #include "main/settings.hpp"
 
@@ -11,6 +12,6 @@ namespace corvalite {
 /// of the primary and the backup), submits the hardware-only document and prints the
 /// links of the answer. Returns the exit code: 3 when --api-url is refused by the network
 /// policy, 1 on any other failure, 0 after the success block.
-int run_submit_command(const cli::Submit& options, const Settings& settings, console::Output& out);
+ExitCode run_submit_command(const cli::Submit& options, const Settings& settings, console::Output& out);
 
 }  // namespace corvalite

@@ -7,23 +7,22 @@
 namespace corvalite {
 namespace {
 
-constexpr int kExitVerifyFailed = 3;
 
 }  // namespace
 
-int run_verify_release_command(const cli::VerifyRelease& options, console::Output& out) {
+ExitCode run_verify_release_command(const cli::VerifyRelease& options, console::Output& out) {
     namespace messages = release_verify::messages;
     console::print_step(out, messages::kStep);
     const auto verified = release_verify::verify_release(options.file, options.sha256_file, options.manifest);
     if (!verified) {
         console::print_command_failure(out, verified.error().message());
-        return kExitVerifyFailed;
+        return ExitCode::refused;
     }
     for (const release_verify::VerifiedItem& item : *verified) {
         out.outf("  {} {}: {}\n", console::tag_ok(), item.label, item.value);
     }
     out.outf("\n{}\n", console::styled(std::string(messages::kCompleted)).bold().green());
-    return 0;
+    return ExitCode::success;
 }
 
 }  // namespace corvalite

@@ -49,7 +49,7 @@ void set_up_profile(const WorkflowRequest& request, const HardwareInfo& hardware
 
 }  // namespace
 
-int run_benchmark_workflow(const WorkflowRequest& request, const WorkflowSettings& settings,
+ExitCode run_benchmark_workflow(const WorkflowRequest& request, const WorkflowSettings& settings,
                            const WorkflowHooks& hooks, Output& out) {
     print_workflow_header(out);
 
@@ -57,7 +57,7 @@ int run_benchmark_workflow(const WorkflowRequest& request, const WorkflowSetting
     const Result<HardwareInfo> detected = detect_hardware(settings.host_root, settings.locale_name);
     if (!detected) {
         console::print_detection_failure(out, console::kDetectionFailedLabel, detected.error());
-        return kDetectionFailedExitCode;
+        return ExitCode::failure;
     }
     const HardwareInfo& hardware = *detected;
     print_hardware_preflight(out, hardware);
@@ -81,7 +81,7 @@ int run_benchmark_workflow(const WorkflowRequest& request, const WorkflowSetting
         inference::run_canonical_passes(verification.profile, setup, loop, out);
     if (!outcome) {
         print_benchmark_failed(out, outcome.error().message(), settings.troubleshooting_url);
-        return kBenchmarkFailedExitCode;
+        return ExitCode::benchmark_failed;
     }
     if (const auto* probe = std::get_if<benchmark::ProbeOutcome>(&*outcome)) return probe->exit_code;
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "common/exit_code.hpp"
 #include "benchmark/inference/model_cache.hpp"
 #include "console/output.hpp"
 #include "platform/host_root.hpp"
@@ -44,13 +45,10 @@ struct WorkflowHooks {
     ResultsPageOpener open_results_page;  ///< hands the results address to the browser
 };
 
-/// Exit codes of a run that ends before its end-of-run step.
-inline constexpr int kDetectionFailedExitCode = 1;
-inline constexpr int kBenchmarkFailedExitCode = 4;
 
 /// Runs the canonical benchmark and returns its exit code: 1 when the hardware cannot be
 /// detected, 4 when the pass loop fails, the probe's code, or the end-of-run step's.
-int run_benchmark_workflow(const WorkflowRequest& request, const WorkflowSettings& settings,
+ExitCode run_benchmark_workflow(const WorkflowRequest& request, const WorkflowSettings& settings,
                            const WorkflowHooks& hooks, console::Output& out);
 
 }  // namespace corvalite::workflow

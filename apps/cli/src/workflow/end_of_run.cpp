@@ -21,11 +21,11 @@ void open_results_page_of(const results_service::SubmitResponse& answer, const n
 
 }  // namespace
 
-int show_submission_outcome(const results_service::SubmissionOutcome& outcome, const FinishedRun& finished,
+ExitCode show_submission_outcome(const results_service::SubmissionOutcome& outcome, const FinishedRun& finished,
                             const net::NetworkAllowlists& allowlists, const ResultsPageOpener& open_results_page,
                             console::Output& out) {
     print_results_heading(out);
-    int exit_code = kNotSubmittedExitCode;
+    ExitCode exit_code = kNotSubmittedExitCode;
     if (!outcome.response) {
         print_not_submitted(out);
     } else {
@@ -39,7 +39,7 @@ int show_submission_outcome(const results_service::SubmissionOutcome& outcome, c
     return exit_code;
 }
 
-int report_and_submit_results(const FinishedRun& finished, const results_service::SubmissionSettings& settings,
+ExitCode report_and_submit_results(const FinishedRun& finished, const results_service::SubmissionSettings& settings,
                               const ResultsPageOpener& open_results_page, console::Output& out) {
     print_run_summary(out, finished.hardware, finished.run);
     print_score_guide(out, finished.run);

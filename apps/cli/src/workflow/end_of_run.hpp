@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "common/exit_code.hpp"
 #include "benchmark/run_result.hpp"
 #include "console/output.hpp"
 #include "detect/hardware_info.hpp"
@@ -32,13 +33,13 @@ struct FinishedRun {
 
 /// Prints the results block for a submission's outcome, opens the results page when its
 /// address passes the results-URL check (else says why not), prints the closing lines,
-/// and returns the exit code: 2 when nothing was submitted, else `submitted_exit_code`.
-int show_submission_outcome(const results_service::SubmissionOutcome& outcome, const FinishedRun& finished,
+/// and returns the exit code: not completed when nothing was submitted, else `submitted_exit_code`.
+ExitCode show_submission_outcome(const results_service::SubmissionOutcome& outcome, const FinishedRun& finished,
                             const net::NetworkAllowlists& allowlists, const ResultsPageOpener& open_results_page,
                             console::Output& out);
 
 /// The whole end-of-run step for a finished run; returns the exit code.
-int report_and_submit_results(const FinishedRun& finished, const results_service::SubmissionSettings& settings,
+ExitCode report_and_submit_results(const FinishedRun& finished, const results_service::SubmissionSettings& settings,
                               const ResultsPageOpener& open_results_page, console::Output& out);
 
 }  // namespace corvalite::workflow

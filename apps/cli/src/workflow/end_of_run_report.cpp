@@ -209,9 +209,9 @@ void print_results_page_refused(Output& out, std::string_view reason) {
              console_safe_excerpt(reason));
 }
 
-int submitted_exit_code(const results_service::SubmitResponse& answer) {
-    if (answer.validation_status && answer.validation_status->starts_with("rejected")) return 3;
-    return is_eligible(answer) ? 0 : 2;
+ExitCode submitted_exit_code(const results_service::SubmitResponse& answer) {
+    if (answer.validation_status && answer.validation_status->starts_with("rejected")) return ExitCode::refused;
+    return is_eligible(answer) ? ExitCode::success : ExitCode::not_completed;
 }
 
 void print_run_completed(Output& out) {

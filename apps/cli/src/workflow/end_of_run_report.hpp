@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/exit_code.hpp"
 #include "benchmark/run_result.hpp"
 #include "console/output.hpp"
 #include "detect/hardware_info.hpp"
@@ -57,9 +58,9 @@ void print_results_page_refused(console::Output& out, std::string_view reason);
 
 /// The exit code of a run whose result was accepted: 3 when the validation status
 /// begins with "rejected", 0 when leaderboard-eligible, else 2.
-int submitted_exit_code(const results_service::SubmitResponse& answer);
+ExitCode submitted_exit_code(const results_service::SubmitResponse& answer);
 /// The exit code of a run whose result was not submitted.
-inline constexpr int kNotSubmittedExitCode = 2;
+inline constexpr ExitCode kNotSubmittedExitCode = ExitCode::not_completed;
 
 /// "[OK] Run completed." between two cyan rules, after an empty line.
 void print_run_completed(console::Output& out);

@@ -198,7 +198,7 @@ TEST_F(StabilityProbe, ARequestForZeroRunsTwoPassesWithoutSweepAndWritesTheArtif
     outcome = run_stability_probe(passes.runner(), 0, base_.path(), out_);
     ASSERT_TRUE(outcome) << outcome.error().message();
     EXPECT_EQ(passes.sweep_flags, (std::vector<bool>{false, false}));
-    EXPECT_EQ(outcome->exit_code, 0);
+    EXPECT_EQ(exit_status(outcome->exit_code), 0);
 
     const auto files = artifacts();
     ASSERT_EQ(files.size(), 1u);
@@ -244,7 +244,7 @@ TEST_F(StabilityProbe, TheLoopHandsTheProbeOutcomeToItsCaller) {
     ASSERT_TRUE(outcome) << outcome.error().message();
     const auto* probe = std::get_if<ProbeOutcome>(&*outcome);
     ASSERT_NE(probe, nullptr);
-    EXPECT_EQ(probe->exit_code, 0);
+    EXPECT_EQ(exit_status(probe->exit_code), 0);
     EXPECT_EQ(artifacts(), std::vector<std::filesystem::path>{probe->artifact});
 
     ScriptedPasses fast{{pass_with(50, 1000, 20, 10)}, {}};
@@ -262,7 +262,7 @@ TEST_F(StabilityProbe, AnUnstableProbeExitsWithTwo) {
     const std::string& out = out_.out_text();
     ASSERT_TRUE(outcome) << outcome.error().message();
     EXPECT_EQ(passes.sweep_flags.size(), 5u);
-    EXPECT_EQ(outcome->exit_code, 2);
+    EXPECT_EQ(exit_status(outcome->exit_code), 2);
     EXPECT_EQ(outcome->evaluation.run_quality_status, "unstable");
     EXPECT_NE(out.find("  [INFO] Probe pass 5/5...\n"), std::string::npos);
     EXPECT_NE(out.find("    representative pass: 1/5\n"), std::string::npos);

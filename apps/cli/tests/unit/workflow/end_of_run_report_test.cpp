@@ -177,7 +177,7 @@ TEST(EndOfRunReport, VerdictOfAnEligibleVerifiedAnswer) {
               "  [INFO] Global Rank: #12/340\n"
               "  [INFO] Cohort Rank: #3/40\n"
               "  [INFO] Country Rank: #1/7\n");
-    EXPECT_EQ(workflow::submitted_exit_code(eligible_answer()), 0);
+    EXPECT_EQ(exit_status(workflow::submitted_exit_code(eligible_answer())), 0);
 
     RecordingOutput coloured(true);
     workflow::print_submission_verdict(coloured, eligible_answer(), {run, true, no_reason});
@@ -208,7 +208,7 @@ TEST(EndOfRunReport, VerdictOfAQuickAnswerWithoutRanks) {
               "  [INFO] Country Rank: not available\n"
               "  [WARN] GPU detected, but benchmark executed without GPU acceleration. This run is "
               "compatibility-only and not leaderboard-eligible.\n");
-    EXPECT_EQ(workflow::submitted_exit_code(a), 2);
+    EXPECT_EQ(exit_status(workflow::submitted_exit_code(a)), 2);
 
     // A quick answer after a session, without a reason, gets the filler.
     const std::optional<std::string> no_reason;
@@ -264,7 +264,7 @@ TEST(EndOfRunReport, ExitCodeOfAnAcceptedAnswer) {
         results_service::SubmitResponse a;
         a.validation_status = c.status;
         a.is_leaderboard_eligible = c.eligible;
-        EXPECT_EQ(workflow::submitted_exit_code(a), c.code) << c.status.value_or("(none)");
+        EXPECT_EQ(exit_status(workflow::submitted_exit_code(a)), c.code) << c.status.value_or("(none)");
     }
 }
 

@@ -30,9 +30,9 @@ Shown show(const results_service::SubmissionOutcome& outcome) {
     const std::optional<std::string> no_reason;
     Shown shown;
     RecordingOutput out;
-    shown.exit_code = workflow::show_submission_outcome(
+    shown.exit_code = exit_status(workflow::show_submission_outcome(
         outcome, {hardware, run, 5, session, no_reason, false}, allowlists(),
-        [&](const std::string& a) { shown.opened.push_back(a); }, out);
+        [&](const std::string& a) { shown.opened.push_back(a); }, out));
     shown.out = out.out_text();
     return shown;
 }

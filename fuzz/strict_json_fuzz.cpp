@@ -37,7 +37,7 @@ const std::array<Field<Sample>, 3> kFields = {{
 /// beyond the range of a double or a lone surrogate, which a skipped value never meets.
 std::optional<bool> general_parser_accepts(std::string_view text) {
     try {
-        (void)nlohmann::json::parse(text);
+        [[maybe_unused]] const auto parsed = nlohmann::json::parse(text);
         return true;
     } catch (const nlohmann::json::out_of_range&) {
         return std::nullopt;

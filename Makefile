@@ -12,6 +12,8 @@ ASAN_BUILD_DIR ?= build-asan
 FUZZ_BUILD_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
+# ON: compiler warnings are errors (CI sets it).
+WERROR ?= OFF
 # Test labels run under the sanitizers.
 ASAN_LABELS ?= unit|integration
 
@@ -23,8 +25,8 @@ setup:
 	@scripts/setup.sh
 
 configure: setup
-	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release \
-	  -DCMAKE_PREFIX_PATH="$$(scripts/setup.sh --prefix)" >/dev/null
+	@CORVALITE_LLAMA_PREFIX="$$(scripts/setup.sh --prefix)" \
+	  cmake --preset release -B $(BUILD_DIR) -DCORVALITE_WERROR=$(WERROR) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -36,15 +38,12 @@ test: build
 	@cd $(BUILD_DIR) && ctest -L 'unit|integration' --output-on-failure -j $(JOBS)
 
 # Leaks are reported too. The inference library, the Vulkan loader and OpenMP leave no
-# report in these tests, so nothing is suppressed. -O1 with line tables is what the
-# sanitizers need for exact reports with file and line, and compiles in half the time
-# of -O2 with full debug information.
-ASAN_OPT_FLAGS = -O1 -g1 -DNDEBUG
-
+# report in these tests, so nothing is suppressed. The preset builds at -O1 with line
+# tables: what the sanitizers need for exact reports with file and line, in half the
+# time of -O2 with full debug information.
 test-asan: setup
-	@cmake -S . -B $(ASAN_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVALITE_SANITIZE=ON \
-	  -DCMAKE_C_FLAGS_RELWITHDEBINFO="$(ASAN_OPT_FLAGS)" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$(ASAN_OPT_FLAGS)" \
-	  -DCMAKE_PREFIX_PATH="$$(scripts/setup.sh --prefix)" >/dev/null
+	@CORVALITE_LLAMA_PREFIX="$$(scripts/setup.sh --prefix)" \
+	  cmake --preset asan -B $(ASAN_BUILD_DIR) -DCORVALITE_WERROR=$(WERROR) >/dev/null
 	@cmake --build $(ASAN_BUILD_DIR) -j $(JOBS)
 	@cd $(ASAN_BUILD_DIR) && \
 	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1 \
@@ -53,8 +52,7 @@ test-asan: setup
 
 fuzz:
 	@scripts/setup.sh --fuzz
-	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DCORVALITE_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
+	@cmake --preset fuzz -B $(FUZZ_BUILD_DIR) -DCORVALITE_WERROR=$(WERROR) >/dev/null
 	@cmake --build $(FUZZ_BUILD_DIR) -j $(JOBS)
 	@scripts/fuzz.sh $(FUZZ_BUILD_DIR)/fuzz $(FUZZ_SECONDS)
 

@@ -25,8 +25,9 @@ inline constexpr std::string_view kDefaultModelHubUrl = "https://huggingface.co"
 
 /// Everything a run takes from its environment.
 struct Settings {
-    platform::HostRoot host_root;        ///< CORVALITE_HOST_ROOT, else "/"
-    results_service::LocaleEnvironment locale;    ///< the locale variables as bytes; LANG is also the record's locale
+    platform::HostRoot host_root;  ///< CORVALITE_HOST_ROOT, else "/"
+    /// The locale variables as bytes; LANG is also the record's locale.
+    results_service::LocaleEnvironment locale;
     std::string api_base_url;            ///< CORVALITE_API_BASE_URL when the network policy accepts it
     std::string backup_api_base_url;     ///< CORVALITE_BACKUP_API_BASE_URL when the network policy accepts it
     /// The hosts of the two bases: where --api-url and the results links may point.

@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 
 #include "common/join.hpp"
+#include "common/number_text.hpp"
 #include "detect/hardware_names.hpp"
-#include "detect/number_text.hpp"
 #include "console/lines.hpp"
 
 namespace corvalite {
@@ -22,7 +22,7 @@ std::string storage_row(std::string_view label, std::string_view value) {
     return fmt::format("    {} {}\n", console::pad_text(label, console::Padding{18}), value);
 }
 
-std::string percent_used(const MemoryInfo& m) { return fixed(m.used_gb / m.total_gb * 100.0, 0); }
+std::string percent_used(const MemoryInfo& m) { return fixed_decimal(m.used_gb / m.total_gb * 100.0, 0); }
 
 }  // namespace
 
@@ -70,9 +70,9 @@ std::string render_hardware_text(const HardwareInfo& r, TextDetail detail, bool 
 
     out += header(paint, "💾 MEMORY");
     const MemoryInfo& m = r.memory;
-    out += label_row("Total:", fixed(m.total_gb, 1) + " GB");
-    out += label_row("Available:", fixed(m.available_gb, 1) + " GB");
-    out += label_row("Used:", fmt::format("{} GB ({}%)", fixed(m.used_gb, 1), percent_used(m)));
+    out += label_row("Total:", one_decimal(m.total_gb) + " GB");
+    out += label_row("Available:", one_decimal(m.available_gb) + " GB");
+    out += label_row("Used:", fmt::format("{} GB ({}%)", one_decimal(m.used_gb), percent_used(m)));
     if (detailed) {
         if (m.memory_type) out += label_row("Type:", *m.memory_type);
         if (m.speed_mhz) out += label_row("Speed:", fmt::format("{} MHz", *m.speed_mhz));
@@ -89,16 +89,16 @@ std::string render_hardware_text(const HardwareInfo& r, TextDetail detail, bool 
                                paint(g.is_primary ? styled("(Primary)").green() : styled("")));
             out += label_row("Name:", g.name);
             out += label_row("Vendor:", gpu_vendor_display_name(g.vendor));
-            out += label_row("VRAM:", fixed(g.vram_gb, 1) + " GB VRAM");
+            out += label_row("VRAM:", one_decimal(g.vram_gb) + " GB VRAM");
             if (g.cuda_cores) out += label_row("CUDA Cores:", std::to_string(*g.cuda_cores));
             if (g.architecture) out += label_row("Architecture:", *g.architecture);
-            if (g.vram_used_gb) out += label_row("VRAM Used:", fixed(*g.vram_used_gb, 1) + " GB used");
+            if (g.vram_used_gb) out += label_row("VRAM Used:", one_decimal(*g.vram_used_gb) + " GB used");
             if (detailed) {
                 if (g.driver_version) out += label_row("Driver:", *g.driver_version);
                 if (g.compute_capability) out += label_row("Compute:", *g.compute_capability);
                 if (g.tdp_watts) out += label_row("TDP:", fmt::format("{}W", *g.tdp_watts));
                 if (g.estimated_tflops_fp16)
-                    out += label_row("Performance:", fixed(*g.estimated_tflops_fp16, 1) + " TFLOPS (FP16)");
+                    out += label_row("Performance:", one_decimal(*g.estimated_tflops_fp16) + " TFLOPS (FP16)");
                 if (!g.features.empty()) out += label_row("Features:", join(g.features, ", "));
             }
         }
@@ -113,12 +113,12 @@ std::string render_hardware_text(const HardwareInfo& r, TextDetail detail, bool 
             const StorageDevice& disk = r.storage[d];
             out += fmt::format("\n  Drive {}: {}\n", d, disk.name);
             out += storage_row("Model:", disk.model);
-            out += storage_row("Total Capacity:", fixed(disk.total_gb, 1) + " GB");
+            out += storage_row("Total Capacity:", one_decimal(disk.total_gb) + " GB");
             out += storage_row("Type:", storage_type_display_name(disk.storage_type));
             if (disk.interface) out += storage_row("Interface:", *disk.interface);
             total += disk.total_gb;
         }
-        out += fmt::format("\n  {} Total Storage: {} GB\n", "💾", fixed(total, 1));
+        out += fmt::format("\n  {} Total Storage: {} GB\n", "💾", one_decimal(total));
     }
     out += fmt::format(
         "\n  {}\n",

@@ -10,7 +10,6 @@
 #include <llama.h>
 
 #include "benchmark/execution_profile.hpp"
-#include "benchmark/fixed_decimal.hpp"
 #include "benchmark/inference/backend_capability.hpp"
 #include "benchmark/inference/canonical_pass_messages.hpp"
 #include "benchmark/inference/canonical_prompt.hpp"
@@ -25,6 +24,7 @@
 #include "benchmark/pass_rules.hpp"
 #include "benchmark/pass_scoring.hpp"
 #include "benchmark/run_flags.hpp"
+#include "common/number_text.hpp"
 #include "common/utf8.hpp"
 #include "console/tags.hpp"
 
@@ -32,7 +32,6 @@ namespace corvalite::inference {
 namespace {
 
 namespace msg = pass_messages;
-using benchmark::fixed_decimal;
 using console::Output;
 using console::styled;
 using console::tag_info;
@@ -44,8 +43,6 @@ struct ModelFree {
 };
 using ModelPtr = std::unique_ptr<llama_model, ModelFree>;
 using Clock = std::chrono::steady_clock;
-
-std::string d2(double v) { return fixed_decimal(v, 2); }
 
 Result<ModelPtr> load_model(const std::filesystem::path& path, bool offload) {
     const std::string text = path.string();
@@ -139,12 +136,13 @@ Result<benchmark::PromptMeasurement> measure_prompt(llama_model* model, const ll
 
 void print_results(const benchmark::PassFigures& f, Output& out) {
     out.out(msg::results(out.painter()(tag_ok())));
-    out.out(msg::result_decode(d2(f.decode_median)));
-    out.out(msg::result_prefill(d2(f.prefill_score)));
-    out.out(msg::result_ttft(d2(f.ttft_median)));
-    out.out(msg::result_ranges(d2(f.decode_range_pct), d2(f.prefill_range_pct), d2(f.ttft_range_pct)));
+    out.out(msg::result_decode(two_decimals(f.decode_median)));
+    out.out(msg::result_prefill(two_decimals(f.prefill_score)));
+    out.out(msg::result_ttft(two_decimals(f.ttft_median)));
+    out.out(msg::result_ranges(two_decimals(f.decode_range_pct), two_decimals(f.prefill_range_pct),
+                               two_decimals(f.ttft_range_pct)));
     out.out(msg::result_tokens(f.total_tokens));
-    out.out(msg::result_time(d2(f.total_time_s)));
+    out.out(msg::result_time(two_decimals(f.total_time_s)));
 }
 
 }  // namespace
@@ -186,7 +184,8 @@ Result<benchmark::CanonicalRunResult> run_canonical_pass(const benchmark::Canoni
         model = load_model(file->path, chosen.has_value());
     }
     if (!model) return model.error();
-    out.out(msg::model_loaded(paint(tag_ok()), d2(std::chrono::duration<double>(Clock::now() - load_start).count())));
+    const double load_seconds = std::chrono::duration<double>(Clock::now() - load_start).count();
+    out.out(msg::model_loaded(paint(tag_ok()), two_decimals(load_seconds)));
     llama_model* m = model->get();
 
     llama_context_params cparams = llama_context_default_params();
@@ -226,10 +225,10 @@ Result<benchmark::CanonicalRunResult> run_canonical_pass(const benchmark::Canoni
         if (std::optional<std::string> flag = benchmark::prefill_probe_flag(index, p)) {
             flags.push_back(std::move(*flag));
         }
-        out.out(msg::prompt_prefill(measured->prompt_tokens, d2(p.prefill_seconds * 1000.0), d2(p.prefill_tok_s),
-                                    measured->prefill_samples.size()));
-        out.out(msg::prompt_decode(measured->generated_tokens, d2(measured->decode_seconds), d2(p.decode_tok_s),
-                                   d2(measured->ttft_ms)));
+        out.out(msg::prompt_prefill(measured->prompt_tokens, two_decimals(p.prefill_seconds * 1000.0),
+                                    two_decimals(p.prefill_tok_s), measured->prefill_samples.size()));
+        out.out(msg::prompt_decode(measured->generated_tokens, two_decimals(measured->decode_seconds),
+                                   two_decimals(p.decode_tok_s), two_decimals(measured->ttft_ms)));
         scored.push_back(std::move(p));
     }
 

@@ -74,7 +74,7 @@ CanonicalRunResult complete_strict_run(const std::vector<CanonicalRunResult>& pa
     double session_total = 0;
     for (const PassTiming& t : timings) session_total += t.total_time_s;
 
-    CanonicalRunResult r = clone_canonical_run_result(passes.at(e.selected_pass_index));
+    CanonicalRunResult r = passes.at(e.selected_pass_index);
     const std::uint64_t selected = e.selected_pass_index + 1;
     r.run_flags.push_back(flags::strict_stability_enabled(static_cast<std::uint32_t>(passes.size())));
     r.run_flags.push_back(flags::strict_stability_selected_pass(selected));
@@ -141,7 +141,7 @@ Result<ProbeOutcome> run_stability_probe(const PassRunner& run_pass, std::uint64
     }
     const std::vector<PassTiming> timings = pass_timings_of(passes);
     const StabilityEvaluation e = evaluate_passes(passes);
-    const CanonicalRunResult representative = clone_canonical_run_result(passes.at(e.selected_pass_index));
+    const CanonicalRunResult representative = passes.at(e.selected_pass_index);
 
     const std::filesystem::path path = stability_probe_path(artifact_base, std::chrono::system_clock::now());
     if (Status folder = create_stability_probe_folder(path); !folder) return folder.error();

@@ -1,13 +1,12 @@
 #include "benchmark/inference/canonical_pass.hpp"
 
 #include <chrono>
-#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include <llama.h>
+#include <llama-cpp.h>
 
 #include "benchmark/execution_profile.hpp"
 #include "benchmark/inference/backend_capability.hpp"
@@ -38,13 +37,9 @@ using console::tag_info;
 using console::tag_ok;
 using console::tag_warn;
 
-struct ModelFree {
-    void operator()(llama_model* m) const { llama_model_free(m); }
-};
-using ModelPtr = std::unique_ptr<llama_model, ModelFree>;
 using Clock = std::chrono::steady_clock;
 
-Result<ModelPtr> load_model(const std::filesystem::path& path, bool offload) {
+Result<llama_model_ptr> load_model(const std::filesystem::path& path, bool offload) {
     const std::string text = path.string();
     if (!is_valid_utf8(text) || text.find('\0') != std::string::npos) {
         return Error(std::string(msg::kErrLoadModel));
@@ -53,7 +48,7 @@ Result<ModelPtr> load_model(const std::filesystem::path& path, bool offload) {
     if (offload) {
         params.n_gpu_layers = benchmark::kOffloadAllLayers;
     }
-    ModelPtr model(llama_model_load_from_file(text.c_str(), params));
+    llama_model_ptr model(llama_model_load_from_file(text.c_str(), params));
     if (!model) {
         return Error(std::string(msg::kErrLoadModel));
     }
@@ -174,7 +169,7 @@ Result<benchmark::CanonicalRunResult> run_canonical_pass(const benchmark::Canoni
 
     out.out(msg::loading_model(paint(tag_info())));
     Clock::time_point load_start = Clock::now();
-    Result<ModelPtr> model = load_model(file->path, chosen.has_value());
+    Result<llama_model_ptr> model = load_model(file->path, chosen.has_value());
     if (!model && !fetched.downloaded_this_run(file->sha256)) {
         // A cached copy the library refuses is damaged: one fresh copy before the pass fails.
         file = refetch_model_file(profile, setup.model_store, fetched, out);

@@ -5,24 +5,16 @@
 #include <string_view>
 #include <vector>
 
-#include <ggml.h>
-#include <gguf.h>
+#include <ggml-cpp.h>
 
 #include "weights.hpp"
 
 namespace corvalite::testmodel {
 namespace {
 
-struct GgufFree {
-    void operator()(gguf_context* c) const { gguf_free(c); }
-};
-struct GgmlFree {
-    void operator()(ggml_context* c) const { ggml_free(c); }
-};
 struct FileClose {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
-using GgufPtr = std::unique_ptr<gguf_context, GgufFree>;
 
 constexpr float kWeightScale = 0.02f;
 constexpr float kEogLogitWeight = 16.0f;
@@ -123,7 +115,7 @@ void fill_tensor(std::vector<float>& v, const TensorPlan& t, const ModelOptions&
 
 std::string write_float_model(const ModelOptions& o, bool f16, const std::string& vocab_path,
                               const std::string& out_path, unsigned threads) {
-    GgufPtr vocab(gguf_init_from_file(vocab_path.c_str(), gguf_init_params{true, nullptr}));
+    gguf_context_ptr vocab(gguf_init_from_file(vocab_path.c_str(), gguf_init_params{true, nullptr}));
     if (!vocab) {
         return "cannot read the vocabulary file " + vocab_path;
     }
@@ -135,7 +127,7 @@ std::string write_float_model(const ModelOptions& o, bool f16, const std::string
     const auto n_vocab = static_cast<std::int64_t>(gguf_get_arr_n(vocab.get(), tokens_id));
     const std::uint32_t eos = gguf_get_val_u32(vocab.get(), eos_id);
 
-    GgufPtr out(gguf_init_empty());
+    gguf_context_ptr out(gguf_init_empty());
     gguf_context* g = out.get();
     gguf_set_val_str(g, "general.architecture", "llama");
     gguf_set_val_str(g, "general.name", "corvalite test model");
@@ -157,8 +149,7 @@ std::string write_float_model(const ModelOptions& o, bool f16, const std::string
     }
 
     const std::vector<TensorPlan> plan = plan_tensors(o, n_vocab);
-    std::unique_ptr<ggml_context, GgmlFree> meta(
-        ggml_init(ggml_init_params{ggml_tensor_overhead() * (plan.size() + 1), nullptr, true}));
+    ggml_context_ptr meta(ggml_init(ggml_init_params{ggml_tensor_overhead() * (plan.size() + 1), nullptr, true}));
     for (const TensorPlan& t : plan) {
         const bool matrix = t.ne1 > 1;
         const ggml_type type = matrix && f16 ? GGML_TYPE_F16 : GGML_TYPE_F32;

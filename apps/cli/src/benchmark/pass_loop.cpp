@@ -6,12 +6,12 @@
 #include <fmt/format.h>
 
 #include "benchmark/canonical_profile.hpp"
-#include "benchmark/fixed_decimal.hpp"
 #include "benchmark/run_completion.hpp"
 #include "benchmark/run_flags.hpp"
 #include "benchmark/stability_probe_artifact.hpp"
 #include "common/join.hpp"
 #include "common/json_text.hpp"
+#include "common/number_text.hpp"
 #include "common/rfc3339.hpp"
 #include "console/tags.hpp"
 
@@ -25,8 +25,6 @@ using console::tag_warn;
 
 // A probe of any requested size reserves no more than this up front.
 constexpr std::uint64_t kProbeReserveCap = 64;
-
-std::string d2(double v) { return fixed_decimal(v, 2); }
 
 }  // namespace
 
@@ -76,7 +74,7 @@ CanonicalRunResult complete_strict_run(const std::vector<CanonicalRunResult>& pa
     double session_total = 0;
     for (const PassTiming& t : timings) session_total += t.total_time_s;
 
-    CanonicalRunResult r = clone_canonical_run_result(passes.at(e.selected_pass_index));
+    CanonicalRunResult r = passes.at(e.selected_pass_index);
     const std::uint64_t selected = e.selected_pass_index + 1;
     r.run_flags.push_back(flags::strict_stability_enabled(static_cast<std::uint32_t>(passes.size())));
     r.run_flags.push_back(flags::strict_stability_selected_pass(selected));
@@ -111,15 +109,15 @@ Result<CanonicalRunResult> run_strict_passes(const PassRunner& run_pass, bool co
         out.outf("\n  {} Canonical pass {}/{}\n", tag_info(), k, kStrictPassCount);
         Result<CanonicalRunResult> pass = run_pass(context_sweep);
         if (!pass) return pass.error();
-        out.outf("    decode={} tok/s | prefill={} tok/s | ttft={} ms\n", d2(pass->score_decode_tok_s),
-             d2(pass->score_prefill_tok_s), d2(pass->score_ttft_ms_p50));
+        out.outf("    decode={} tok/s | prefill={} tok/s | ttft={} ms\n", two_decimals(pass->score_decode_tok_s),
+             two_decimals(pass->score_prefill_tok_s), two_decimals(pass->score_ttft_ms_p50));
         passes.push_back(std::move(*pass));
     }
     const StabilityEvaluation e = evaluate_passes(passes);
     out.outf("\n  {} Strict-mode summary:\n", tag_info());
     out.outf("    decode range/cv: {}% / {}% | prefill range/cv: {}% / {}% | ttft range/cv: {}% / {}%\n",
-         d2(e.decode_range_pct), d2(e.decode_cv_pct), d2(e.prefill_range_pct), d2(e.prefill_cv_pct),
-         d2(e.ttft_range_pct), d2(e.ttft_cv_pct));
+         two_decimals(e.decode_range_pct), two_decimals(e.decode_cv_pct), two_decimals(e.prefill_range_pct),
+         two_decimals(e.prefill_cv_pct), two_decimals(e.ttft_range_pct), two_decimals(e.ttft_cv_pct));
     out.outf("    selected canonical run: pass {}/{} (closest to multi-metric median)\n", e.selected_pass_index + 1,
          kStrictPassCount);
     if (!e.failed_metrics.empty()) {
@@ -143,7 +141,7 @@ Result<ProbeOutcome> run_stability_probe(const PassRunner& run_pass, std::uint64
     }
     const std::vector<PassTiming> timings = pass_timings_of(passes);
     const StabilityEvaluation e = evaluate_passes(passes);
-    const CanonicalRunResult representative = clone_canonical_run_result(passes.at(e.selected_pass_index));
+    const CanonicalRunResult representative = passes.at(e.selected_pass_index);
 
     const std::filesystem::path path = stability_probe_path(artifact_base, std::chrono::system_clock::now());
     if (Status folder = create_stability_probe_folder(path); !folder) return folder.error();
@@ -154,9 +152,9 @@ Result<ProbeOutcome> run_stability_probe(const PassRunner& run_pass, std::uint64
     }
 
     out.outf("\n  {} Stability probe summary:\n", tag_info());
-    out.outf("    decode range/cv: {}% / {}%\n", d2(e.decode_range_pct), d2(e.decode_cv_pct));
-    out.outf("    prefill range/cv: {}% / {}%\n", d2(e.prefill_range_pct), d2(e.prefill_cv_pct));
-    out.outf("    ttft range/cv: {}% / {}%\n", d2(e.ttft_range_pct), d2(e.ttft_cv_pct));
+    out.outf("    decode range/cv: {}% / {}%\n", two_decimals(e.decode_range_pct), two_decimals(e.decode_cv_pct));
+    out.outf("    prefill range/cv: {}% / {}%\n", two_decimals(e.prefill_range_pct), two_decimals(e.prefill_cv_pct));
+    out.outf("    ttft range/cv: {}% / {}%\n", two_decimals(e.ttft_range_pct), two_decimals(e.ttft_cv_pct));
     out.outf("    representative pass: {}/{}\n", e.selected_pass_index + 1, n);
     out.outf("    run_quality_status={} | run_quality_reason={}\n", e.run_quality_status, e.run_quality_reason);
     out.outf("    retry_guidance={}\n", e.retry_guidance);

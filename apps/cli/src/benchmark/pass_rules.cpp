@@ -4,7 +4,6 @@
 
 #include <fmt/format.h>
 
-#include "benchmark/fixed_decimal.hpp"
 #include "benchmark/run_flags.hpp"
 #include "benchmark/stability_policy.hpp"
 #include "common/ascii.hpp"

@@ -2,11 +2,6 @@
 
 namespace corvalite::benchmark {
 
-CanonicalRunResult clone_canonical_run_result(const CanonicalRunResult& result) {
-    // Every member is a value type, so the copy shares nothing with the original.
-    return result;
-}
-
 PassTiming pass_timing_of(const CanonicalRunResult& result, std::uint32_t pass_index) {
     return PassTiming{pass_index, result.score_decode_tok_s, result.score_prefill_tok_s,
                       result.score_ttft_ms_p50, result.total_time_s};

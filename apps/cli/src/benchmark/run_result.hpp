@@ -118,9 +118,6 @@ struct CanonicalRunResult {
     friend bool operator==(const CanonicalRunResult&, const CanonicalRunResult&) = default;
 };
 
-/// A deep copy of a run result: every text, list and nested record is copied.
-CanonicalRunResult clone_canonical_run_result(const CanonicalRunResult& result);
-
 /// The `PassTiming` of a pass result: its three scores and scored time under the given number.
 PassTiming pass_timing_of(const CanonicalRunResult& result, std::uint32_t pass_index);
 

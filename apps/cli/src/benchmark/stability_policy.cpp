@@ -5,8 +5,8 @@
 
 #include <fmt/format.h>
 
-#include "benchmark/fixed_decimal.hpp"
 #include "common/join.hpp"
+#include "common/number_text.hpp"
 
 namespace corvalite::benchmark {
 namespace {
@@ -24,8 +24,8 @@ bool within(double value, double limit) { return value <= limit; }
 
 std::string failed_metric_text(std::string_view metric, double range, double range_limit, double cv,
                                double cv_limit) {
-    return fmt::format("{} range {}% > {}% and cv {}% > {}%", metric, fixed_decimal(range, 2),
-                       fixed_decimal(range_limit, 1), fixed_decimal(cv, 2), fixed_decimal(cv_limit, 1));
+    return fmt::format("{} range {}% > {}% and cv {}% > {}%", metric, two_decimals(range),
+                       one_decimal(range_limit), two_decimals(cv), one_decimal(cv_limit));
 }
 
 }  // namespace
@@ -144,9 +144,9 @@ StabilityEvaluation evaluate_strict_stability(std::span<const double> decode_val
         e.run_quality_status = kStatusStable;
         e.run_quality_reason = fmt::format(
             "passed strict stability policy (range/cv: decode {}%/{}%, prefill {}%/{}%, ttft {}%/{}%)",
-            fixed_decimal(e.decode_range_pct, 2), fixed_decimal(e.decode_cv_pct, 2),
-            fixed_decimal(e.prefill_range_pct, 2), fixed_decimal(e.prefill_cv_pct, 2),
-            fixed_decimal(e.ttft_range_pct, 2), fixed_decimal(e.ttft_cv_pct, 2));
+            two_decimals(e.decode_range_pct), two_decimals(e.decode_cv_pct),
+            two_decimals(e.prefill_range_pct), two_decimals(e.prefill_cv_pct),
+            two_decimals(e.ttft_range_pct), two_decimals(e.ttft_cv_pct));
         e.retry_guidance = kRetryGuidanceStable;
     }
     return e;

@@ -5,8 +5,6 @@
 #include <limits>
 #include <system_error>
 
-#include <fmt/format.h>
-
 #include "common/ascii.hpp"
 
 namespace corvalite {
@@ -150,12 +148,6 @@ std::string shortest_float_text(float value) {
                d.digits.substr(static_cast<std::size_t>(point));
     }
     return out;
-}
-
-std::string one_decimal_text(float value) {
-    if (std::isnan(value)) return "NaN";
-    if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
-    return fmt::format("{:.1f}", value);
 }
 
 std::string json_float_text(float value) {

@@ -1,6 +1,6 @@
 #pragma once
 // 32-bit float helpers of the estimates: explicit narrowing and saturating conversions,
-// a strict decimal reader, and the two decimal texts the console and JSON show; and the
+// a strict decimal reader, and the shortest texts the console and JSON show; and the
 // JSON text of a 64-bit float in the same shortest form.
 
 #include <cstdint>
@@ -26,9 +26,6 @@ std::optional<float> parse_float32(std::string_view text);
 /// The shortest decimal that reads back as the same 32-bit float, without exponent or
 /// trailing zeros ("6", "1.5", "230", "0.95"); "NaN", "inf", "-inf" for non-finite values.
 std::string shortest_float_text(float value);
-
-/// The value with one decimal ("6.0", "23.5"); "NaN", "inf", "-inf" for non-finite values.
-std::string one_decimal_text(float value);
 
 /// The JSON number of a 32-bit float: its shortest round-trip digits with at least one
 /// decimal ("6.0", "0.95"), exponent form only for very large or small magnitudes

@@ -4,6 +4,7 @@
 
 #include "common/float32.hpp"
 #include "common/json_text.hpp"
+#include "common/number_text.hpp"
 #include "common/utf8.hpp"
 #include "compat/compat_messages.hpp"
 #include "console/lines.hpp"
@@ -72,7 +73,7 @@ std::string render_compat_table(const std::vector<CompatibilityResult>& results,
                                               : styled(std::string(compat_text::kFail)).red();
         out += compat_text::table_row(console::pad_text(first_code_points(r.model_name, 30), console::Padding{30}),
                                       console::render(status, color), look_of(r.tier).table_cell,
-                                      one_decimal_text(r.required_vram_gb), r.estimated_tokens_per_sec);
+                                      one_decimal(r.required_vram_gb), r.estimated_tokens_per_sec);
     }
     return out;
 }

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "common/float32.hpp"
+#include "common/number_text.hpp"
 #include "compat/compat_messages.hpp"
 #include "compat/model_catalog.hpp"
 #include "compat/model_query.hpp"
@@ -119,7 +120,7 @@ CompatibilityResult estimate_compatibility(const HardwareInfo& hardware, const M
         r.max_context_size = max_context_for(model.context_sizes, limit);
     } else {
         r.incompatibility_reason =
-            compat_text::insufficient_vram(one_decimal_text(model.min_vram_gb), one_decimal_text(total));
+            compat_text::insufficient_vram(one_decimal(model.min_vram_gb), one_decimal(total));
     }
 
     if (hardware.gpus.empty()) r.confidence = 0.5f;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/number_text.hpp"
 #include "detect/text_match.hpp"
 
 namespace corvalite {
@@ -49,7 +50,7 @@ GpuSyntheticMetrics gpu_synthetic_metrics(const std::vector<GpuInfo>& gpus) {
     const GpuInfo& first = gpus.front();
     const std::optional<double> tflops =
         first.estimated_tflops_fp32 ? first.estimated_tflops_fp32 : first.estimated_tflops_fp16;
-    if (tflops) metrics.compute_gflops = std::round(*tflops * 1000.0 * 10.0) / 10.0;
+    if (tflops) metrics.compute_gflops = round_to_tenth(*tflops * 1000.0);
     metrics.memory_bandwidth_gbps = memory_bandwidth_gbps(first.name);
     return metrics;
 }

@@ -8,11 +8,11 @@
 
 #include "common/ascii.hpp"
 #include "common/join.hpp"
+#include "common/number_text.hpp"
 #include "common/version.hpp"
 #include "detect/hardware_names.hpp"
 #include "detect/html_escape.hpp"
 #include "detect/html_templates.hpp"
-#include "detect/number_text.hpp"
 
 namespace corvalite {
 namespace {
@@ -44,17 +44,17 @@ std::string fill(std::string_view tmpl, Slots slots) {
     return out;
 }
 
-std::string used_percent(const MemoryInfo& m) { return fixed(m.used_gb / m.total_gb * 100.0, 0); }
+std::string used_percent(const MemoryInfo& m) { return fixed_decimal(m.used_gb / m.total_gb * 100.0, 0); }
 
 std::string gpu_block(const GpuInfo& g) {
     using std::to_string;
     const std::string e_name = html_escape(g.name);
-    const std::string vram = fixed(g.vram_gb, 1);
+    const std::string vram = one_decimal(g.vram_gb);
     const std::string arch = g.architecture ? html_escape(*g.architecture) : "Unknown";
     const std::string cores = g.cuda_cores ? to_string(*g.cuda_cores) : "N/A";
     const std::string cc = g.compute_capability ? html_escape(*g.compute_capability) : "N/A";
     const std::string tdp = g.tdp_watts ? to_string(*g.tdp_watts) + "W" : "Unknown";
-    const std::string tflops = g.estimated_tflops_fp16 ? fixed(*g.estimated_tflops_fp16, 1) : "N/A";
+    const std::string tflops = g.estimated_tflops_fp16 ? one_decimal(*g.estimated_tflops_fp16) : "N/A";
     return fill(report_templates::kHtmlGpuBlock, {{"primary_marker", g.is_primary ? "🎯" : ""},
                                                   {"name", e_name},
                                                   {"vendor", gpu_vendor_display_name(g.vendor)},
@@ -106,9 +106,9 @@ std::string render_hardware_html(const HardwareInfo& r, std::string_view results
                                               {"virtualization", c.virtualization ? "Yes" : "No"},
                                               {"performance_score", std::to_string(c.estimated_performance_score)},
                                               {"features", features},
-                                              {"memory_total", fixed(m.total_gb, 1)},
-                                              {"memory_available", fixed(m.available_gb, 1)},
-                                              {"memory_used", fixed(m.used_gb, 1)},
+                                              {"memory_total", one_decimal(m.total_gb)},
+                                              {"memory_available", one_decimal(m.available_gb)},
+                                              {"memory_used", one_decimal(m.used_gb)},
                                               {"memory_used_percent", used_percent(m)},
                                               {"memory_type", type},
                                               {"memory_speed", speed},
@@ -150,9 +150,9 @@ std::string render_hardware_markdown(const HardwareInfo& r) {
     out += fmt::format("- **Virtualization:** {}\n", c.virtualization ? "Yes" : "No");
     out += fmt::format("- **Performance Score:** {}\n\n", c.estimated_performance_score);
     out += "## Memory\n\n";
-    out += fmt::format("- **Total:** {} GB\n", fixed(m.total_gb, 1));
-    out += fmt::format("- **Available:** {} GB\n", fixed(m.available_gb, 1));
-    out += fmt::format("- **Used:** {} GB ({}%)\n", fixed(m.used_gb, 1), used_percent(m));
+    out += fmt::format("- **Total:** {} GB\n", one_decimal(m.total_gb));
+    out += fmt::format("- **Available:** {} GB\n", one_decimal(m.available_gb));
+    out += fmt::format("- **Used:** {} GB ({}%)\n", one_decimal(m.used_gb), used_percent(m));
     if (m.memory_type) out += fmt::format("- **Type:** {}\n", md(*m.memory_type));
     out += "\n## GPU(s)\n\n";
     if (r.gpus.empty()) out += "No GPUs detected.\n\n";
@@ -160,7 +160,7 @@ std::string render_hardware_markdown(const HardwareInfo& r) {
         const GpuInfo& g = r.gpus[p];
         out += fmt::format("### GPU {}: {} {}\n\n", p, g.is_primary ? "(Primary)" : "", md(g.name));
         out += fmt::format("- **Vendor:** {}\n", gpu_vendor_display_name(g.vendor));
-        out += fmt::format("- **VRAM:** {} GB\n", fixed(g.vram_gb, 1));
+        out += fmt::format("- **VRAM:** {} GB\n", one_decimal(g.vram_gb));
         if (g.architecture) out += fmt::format("- **Architecture:** {}\n", md(*g.architecture));
         if (g.cuda_cores) out += fmt::format("- **CUDA Cores:** {}\n", *g.cuda_cores);
         if (g.compute_capability) out += fmt::format("- **Compute Capability:** {}\n", md(*g.compute_capability));

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "detect/number_text.hpp"
+#include "common/number_text.hpp"
 #include "console/style.hpp"
 
 namespace corvalite {
@@ -16,9 +16,10 @@ std::string render_hardware_table(const HardwareInfo& r, bool color) {
     out += fmt::format("CPU                | {}\n", r.cpu.brand);
     out += fmt::format("Cores/Threads      | {}/{}\n", r.cpu.physical_cores, r.cpu.logical_cores);
     out += fmt::format("Frequency          | {} MHz\n", r.cpu.frequency_mhz);
-    out += fmt::format("Memory             | {} GB\n", fixed(r.memory.total_gb, 1));
+    out += fmt::format("Memory             | {} GB\n", one_decimal(r.memory.total_gb));
     for (std::size_t i = 0; i < r.gpus.size(); ++i)
-        out += fmt::format("GPU {}              | {} [{} GB VRAM]\n", i, r.gpus[i].name, fixed(r.gpus[i].vram_gb, 1));
+        out += fmt::format("GPU {}              | {} [{} GB VRAM]\n", i, r.gpus[i].name,
+                           one_decimal(r.gpus[i].vram_gb));
     return out;
 }
 

@@ -4,9 +4,9 @@
 
 #include <fmt/format.h>
 
+#include "common/number_text.hpp"
 #include "common/utf8.hpp"
 #include "console/safe_text.hpp"
-#include "detect/number_text.hpp"
 #include "detect/text_match.hpp"
 
 namespace corvalite {

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "common/number_text.hpp"
 #include "detect/text_match.hpp"
 
 namespace corvalite::results_service {
@@ -48,8 +49,6 @@ double unified_reserve_gb(double rounded_total) {
 
 }  // namespace
 
-double round_to_one_decimal(double value) { return std::round(value * 10.0) / 10.0; }
-
 MemoryProfile classify_memory_architecture(const HardwareInfo& hardware) {
     MemoryProfile profile;
     profile.memory_architecture = classify(hardware);
@@ -57,7 +56,7 @@ MemoryProfile classify_memory_architecture(const HardwareInfo& hardware) {
     const double vram = hardware.gpus.empty() ? 0.0 : hardware.gpus.front().vram_gb;
     double effective = 0;
     if (profile.memory_architecture == kUnifiedApple) {
-        const double rounded = round_to_one_decimal(total);
+        const double rounded = round_to_tenth(total);
         effective = std::fmin(0.7 * rounded, std::fmax(rounded - unified_reserve_gb(rounded), 0.0));
         profile.unified_memory_total_gb = rounded;
         profile.is_unified_memory = true;
@@ -68,7 +67,7 @@ MemoryProfile classify_memory_architecture(const HardwareInfo& hardware) {
     } else {
         effective = shared_memory_gb(total);
     }
-    profile.effective_model_memory_gb = round_to_one_decimal(effective);
+    profile.effective_model_memory_gb = round_to_tenth(effective);
     return profile;
 }
 

@@ -17,9 +17,6 @@ struct MemoryProfile {
     friend bool operator==(const MemoryProfile&, const MemoryProfile&) = default;
 };
 
-/// round(x × 10) / 10 with halves away from zero.
-double round_to_one_decimal(double value);
-
 /// Classifies the memory by the first GPU's vendor and name, the system and the memory
 /// sizes (first matching rule wins), and derives the effective model memory.
 MemoryProfile classify_memory_architecture(const HardwareInfo& hardware);

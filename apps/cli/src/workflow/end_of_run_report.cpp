@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "benchmark/execution_profile.hpp"
-#include "benchmark/fixed_decimal.hpp"
 #include "benchmark/stability_policy.hpp"
 #include "common/join.hpp"
+#include "common/number_text.hpp"
 #include "console/safe_text.hpp"
 #include "console/lines.hpp"
 #include "console/tags.hpp"
@@ -15,7 +15,6 @@ namespace corvalite::workflow {
 namespace {
 
 using benchmark::CanonicalRunResult;
-using benchmark::fixed_decimal;
 using console::console_safe_excerpt;
 using console::Output;
 using console::styled;
@@ -24,8 +23,6 @@ using console::tag_info_blue;
 using console::tag_ok;
 using console::tag_warn;
 
-std::string d1(double v) { return fixed_decimal(v, 1); }
-std::string d2(double v) { return fixed_decimal(v, 2); }
 std::string_view yes_no(bool v) { return v ? "true" : "false"; }
 
 struct ClassFloor {
@@ -94,9 +91,9 @@ void print_run_summary(Output& out, const HardwareInfo& hardware, const benchmar
     out.outf("  Local Assessment: {}\n", local_assessment(run));
     out.outf("  Profile: {}\n", run.benchmark_profile_id);
     out.outf("  Methodology: {}\n", run.methodology_version);
-    out.outf("  Decode Throughput: {} tok/s\n", d2(run.score_decode_tok_s));
-    out.outf("  Prefill Throughput: {} tok/s\n", d2(run.score_prefill_tok_s));
-    out.outf("  TTFT p50: {} ms\n", d2(run.score_ttft_ms_p50));
+    out.outf("  Decode Throughput: {} tok/s\n", two_decimals(run.score_decode_tok_s));
+    out.outf("  Prefill Throughput: {} tok/s\n", two_decimals(run.score_prefill_tok_s));
+    out.outf("  TTFT p50: {} ms\n", two_decimals(run.score_ttft_ms_p50));
     out.outf("  Runtime Backend: {}\n", run.backend_kind);
     out.outf("  GPU Layers: {}\n", run.n_gpu_layers);
     out.outf("  Execution Profile: {}\n", run.execution_profile);
@@ -106,12 +103,12 @@ void print_run_summary(Output& out, const HardwareInfo& hardware, const benchmar
     print_context_lines(out, run.context_sweep);
     out.outf("  Local Leaderboard Readiness: {}\n", run.leaderboard_ready ? "YES" : "NO");
     out.outf("  Strict Mode: {}\n", run.strict_mode ? "enabled (default)" : "disabled (--fast)");
-    out.outf("  Canonical Pass Time: {} s\n", d1(run.total_time_s));
-    out.outf("  Total Scored Session Time: {} s\n", d1(run.session_total_seconds));
+    out.outf("  Canonical Pass Time: {} s\n", one_decimal(run.total_time_s));
+    out.outf("  Total Scored Session Time: {} s\n", one_decimal(run.session_total_seconds));
     out.outf("  Run Quality: {} ({})\n", run.run_quality_status, run.run_quality_reason);
     const results_service::MemoryProfile memory = results_service::classify_memory_architecture(hardware);
     out.outf("  Memory Architecture: {} | EMM: {} GB\n", memory.memory_architecture,
-             d1(memory.effective_model_memory_gb));
+             one_decimal(memory.effective_model_memory_gb));
     out.outf("  Class (local): {}\n", local_class(run.score_decode_tok_s));
     out.outf("{}\n", console::cyan_rule());
 }
@@ -120,11 +117,12 @@ void print_score_guide(Output& out, const benchmark::CanonicalRunResult& run) {
     out.outf("\n{}\n", styled("[INFO] SCORE GUIDE").bold());
     out.outf("{}\n", console::dimmed_rule());
     out.outf("  Decode Throughput: {} tok/s (official leaderboard score, median across canonical prompts)\n",
-             d2(run.score_decode_tok_s));
-    out.outf("  Prefill Throughput: {} tok/s (tie-break 1; prompt processing speed)\n", d2(run.score_prefill_tok_s));
-    out.outf("  TTFT p50: {} ms (tie-break 2; lower is better)\n", d2(run.score_ttft_ms_p50));
-    out.outf("  Timing: canonical_scored={}s | scored_session_total={}s\n", d1(run.total_time_s),
-             d1(run.session_total_seconds));
+             two_decimals(run.score_decode_tok_s));
+    out.outf("  Prefill Throughput: {} tok/s (tie-break 1; prompt processing speed)\n",
+             two_decimals(run.score_prefill_tok_s));
+    out.outf("  TTFT p50: {} ms (tie-break 2; lower is better)\n", two_decimals(run.score_ttft_ms_p50));
+    out.outf("  Timing: canonical_scored={}s | scored_session_total={}s\n", one_decimal(run.total_time_s),
+             one_decimal(run.session_total_seconds));
     out.outf("  Class: {}\n", local_class(run.score_decode_tok_s));
 }
 
@@ -144,12 +142,12 @@ void print_stability_check(Output& out, const benchmark::CanonicalRunResult& run
     out.outf("  strict_mode={} | passes={} | selected_pass={}\n", yes_no(run.strict_mode), run.strict_pass_count,
              run.strict_selected_pass);
     const benchmark::MetricLimits& limits = benchmark::kRangeLimits;
-    out.outf("  decode range/cv={}% / {}% (range limit {}%)\n", d2(run.stability_decode_range_pct), d2(e.decode_cv_pct),
-             d1(limits.decode_pct));
-    out.outf("  prefill range/cv={}% / {}% (range limit {}%)\n", d2(run.stability_prefill_range_pct),
-             d2(e.prefill_cv_pct), d1(limits.prefill_pct));
-    out.outf("  ttft range/cv={}% / {}% (range limit {}%)\n", d2(run.stability_ttft_range_pct), d2(e.ttft_cv_pct),
-             d1(limits.ttft_pct));
+    out.outf("  decode range/cv={}% / {}% (range limit {}%)\n", two_decimals(run.stability_decode_range_pct),
+             two_decimals(e.decode_cv_pct), one_decimal(limits.decode_pct));
+    out.outf("  prefill range/cv={}% / {}% (range limit {}%)\n", two_decimals(run.stability_prefill_range_pct),
+             two_decimals(e.prefill_cv_pct), one_decimal(limits.prefill_pct));
+    out.outf("  ttft range/cv={}% / {}% (range limit {}%)\n", two_decimals(run.stability_ttft_range_pct),
+             two_decimals(e.ttft_cv_pct), one_decimal(limits.ttft_pct));
     out.outf("  run_quality_status={} | run_quality_reason={}\n", run.run_quality_status, run.run_quality_reason);
     if (!e.failed_metrics.empty()) {
         out.outf("  failed_metrics={}\n", join(e.failed_metrics, " | "));

@@ -1,7 +1,7 @@
 #include "workflow/workflow_lines.hpp"
 
-#include "benchmark/fixed_decimal.hpp"
 #include "benchmark/pass_loop.hpp"
+#include "common/number_text.hpp"
 #include "console/lines.hpp"
 #include "console/tags.hpp"
 
@@ -15,8 +15,6 @@ using console::tag_info_blue;
 using console::tag_info_dimmed;
 using console::tag_ok;
 using console::tag_warn;
-
-std::string d1(double v) { return benchmark::fixed_decimal(v, 1); }
 
 }  // namespace
 
@@ -34,12 +32,12 @@ void print_step_heading(Output& out, std::string_view heading, bool blank_line_f
 void print_hardware_preflight(Output& out, const HardwareInfo& hardware) {
     if (!hardware.gpus.empty()) {
         const GpuInfo& gpu = hardware.gpus.front();
-        out.outf("  {} GPU: {} ({} GB VRAM)\n", tag_ok(), gpu.name, d1(gpu.vram_gb));
+        out.outf("  {} GPU: {} ({} GB VRAM)\n", tag_ok(), gpu.name, one_decimal(gpu.vram_gb));
         if (gpu.cuda_cores) out.outf("  {} CUDA Cores: {}\n", tag_ok(), *gpu.cuda_cores);
         if (gpu.architecture) out.outf("  {} Architecture: {}\n", tag_ok(), *gpu.architecture);
     }
     out.outf("  {} CPU: {} ({} cores)\n", tag_ok(), hardware.cpu.brand, hardware.cpu.physical_cores);
-    out.outf("  {} RAM: {} GB\n", tag_ok(), d1(hardware.memory.total_gb));
+    out.outf("  {} RAM: {} GB\n", tag_ok(), one_decimal(hardware.memory.total_gb));
     out.out("\n");
 }
 
@@ -69,8 +67,8 @@ bool vram_below_requirement(const HardwareInfo& hardware, const benchmark::Canon
 }
 
 void print_vram_warning(Output& out, double vram_gb, double required_vram_gb) {
-    out.outf("  {} Warning: GPU has {} GB VRAM, model requires {} GB\n", tag_warn(), d1(vram_gb),
-             d1(required_vram_gb));
+    out.outf("  {} Warning: GPU has {} GB VRAM, model requires {} GB\n", tag_warn(), one_decimal(vram_gb),
+             one_decimal(required_vram_gb));
     out.outf("  {} Will use CPU inference (slower)\n", tag_info_blue());
 }
 

@@ -1,16 +1,14 @@
 #include "benchmark/inference/canonical_pass.hpp"
 
 #include <chrono>
-#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include <llama.h>
+#include <llama-cpp.h>
 
 #include "benchmark/execution_profile.hpp"
-#include "benchmark/fixed_decimal.hpp"
 #include "benchmark/inference/backend_capability.hpp"
 #include "benchmark/inference/canonical_pass_messages.hpp"
 #include "benchmark/inference/canonical_prompt.hpp"
@@ -25,6 +23,7 @@
 #include "benchmark/pass_rules.hpp"
 #include "benchmark/pass_scoring.hpp"
 #include "benchmark/run_flags.hpp"
+#include "common/number_text.hpp"
 #include "common/utf8.hpp"
 #include "console/tags.hpp"
 
@@ -32,22 +31,15 @@ namespace corvalite::inference {
 namespace {
 
 namespace msg = pass_messages;
-using benchmark::fixed_decimal;
 using console::Output;
 using console::styled;
 using console::tag_info;
 using console::tag_ok;
 using console::tag_warn;
 
-struct ModelFree {
-    void operator()(llama_model* m) const { llama_model_free(m); }
-};
-using ModelPtr = std::unique_ptr<llama_model, ModelFree>;
 using Clock = std::chrono::steady_clock;
 
-std::string d2(double v) { return fixed_decimal(v, 2); }
-
-Result<ModelPtr> load_model(const std::filesystem::path& path, bool offload) {
+Result<llama_model_ptr> load_model(const std::filesystem::path& path, bool offload) {
     const std::string text = path.string();
     if (!is_valid_utf8(text) || text.find('\0') != std::string::npos) {
         return Error(std::string(msg::kErrLoadModel));
@@ -56,11 +48,30 @@ Result<ModelPtr> load_model(const std::filesystem::path& path, bool offload) {
     if (offload) {
         params.n_gpu_layers = benchmark::kOffloadAllLayers;
     }
-    ModelPtr model(llama_model_load_from_file(text.c_str(), params));
+    llama_model_ptr model(llama_model_load_from_file(text.c_str(), params));
     if (!model) {
         return Error(std::string(msg::kErrLoadModel));
     }
     return model;
+}
+
+// Says that the model is loading, loads it and, once it is in, how long that took.
+Result<llama_model_ptr> load_model_timed(const ModelFile& file, bool offload, Output& out) {
+    out.out(msg::loading_model(out.painter()(tag_info())));
+    const Clock::time_point start = Clock::now();
+    Result<llama_model_ptr> model = load_model(file.path, offload);
+    if (model) {
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        out.out(msg::model_loaded(out.painter()(tag_ok()), two_decimals(seconds)));
+    }
+    return model;
+}
+
+// The opening lines of a pass: what the program can run on and which profile it measures.
+void print_pass_start(Output& out) {
+    out.out(msg::initializing(out.painter()(tag_info())));
+    out.out(msg::backend_capability(build_backend_capability_text()));
+    out.out(msg::canonical_profile(benchmark::kBenchmarkProfileId, benchmark::kMethodologyVersion));
 }
 
 void print_devices(const std::vector<InferenceDevice>& devices, Output& out) {
@@ -87,6 +98,24 @@ void print_execution_profile(const benchmark::ExecutionProfile& p, Output& out) 
     }
 }
 
+// What the pass runs on and with: the first accelerator (or the CPU), the execution
+// profile, and the digests of the prompts, the model file and this program.
+benchmark::PassIdentity pass_identity(const benchmark::CanonicalProfile& profile, const PassSetup& setup,
+                                      const std::vector<InferenceDevice>& devices, std::optional<std::size_t> chosen,
+                                      const ModelFile& file) {
+    benchmark::PassIdentity identity;
+    identity.backend_kind = chosen ? benchmark::backend_kind_of(devices[*chosen].backend_name) : "cpu";
+    identity.device_name =
+        chosen ? benchmark::device_display_name(devices[*chosen].name, devices[*chosen].description) : "CPU";
+    identity.n_gpu_layers = chosen ? benchmark::kOffloadAllLayers : 0;
+    identity.prompt_pack_hash = compute_prompt_pack_hash(profile, benchmark::kDecodeTarget);
+    identity.profile =
+        benchmark::decide_execution_profile(chosen.has_value(), identity.backend_kind, setup.gpu_detected);
+    identity.model_sha256 = file.sha256;
+    identity.binary_sha256 = running_program_sha256();
+    return identity;
+}
+
 // Two warm-up generations and a longer thermal one on the first task's accelerated-size
 // prompt, none of them recorded.
 Status warm_up(llama_model* model, const llama_context_params& cparams, std::string_view first_task,
@@ -109,6 +138,15 @@ Status warm_up(llama_model* model, const llama_context_params& cparams, std::str
     std::this_thread::sleep_for(std::chrono::milliseconds(benchmark::kThermalPauseMs));
     out.out(msg::warmup_done(paint(tag_ok())));
     return {};
+}
+
+// A compatibility pass goes without warm-up and with a shorter prompt: flagged and said.
+void skip_warm_up(const benchmark::PassMode& mode, std::vector<std::string>& flags, Output& out) {
+    const console::Painter paint = out.painter();
+    flags.emplace_back(benchmark::flags::kWarmupSkippedCpuCompat);
+    flags.emplace_back(benchmark::flags::kCompatPrefillReduced);
+    out.out(msg::warmup_skipped(paint(tag_info())));
+    out.out(msg::compat_profile(paint(tag_info()), mode.prefill_target, mode.token_limit));
 }
 
 // The scored run of one task and, on accelerated passes, its extra prefill probes.
@@ -137,14 +175,47 @@ Result<benchmark::PromptMeasurement> measure_prompt(llama_model* model, const ll
     return m;
 }
 
+// Scores one measured task, flags prefill probes that disagree, and prints its figures.
+benchmark::ScoredPrompt score_measured_prompt(std::uint32_t index, std::string_view task,
+                                              const benchmark::PromptMeasurement& measured,
+                                              std::vector<std::string>& flags, Output& out) {
+    benchmark::ScoredPrompt p = benchmark::score_prompt(index, task, measured);
+    if (std::optional<std::string> flag = benchmark::prefill_probe_flag(index, p)) {
+        flags.push_back(std::move(*flag));
+    }
+    out.out(msg::prompt_prefill(measured.prompt_tokens, two_decimals(p.prefill_seconds * 1000.0),
+                                two_decimals(p.prefill_tok_s), measured.prefill_samples.size()));
+    out.out(msg::prompt_decode(measured.generated_tokens, two_decimals(measured.decode_seconds),
+                               two_decimals(p.decode_tok_s), two_decimals(measured.ttft_ms)));
+    return p;
+}
+
+// The context sweep against the pass's decode median; finding no verified level is flagged.
+benchmark::ContextSweepResult sweep_contexts(llama_model* model, double decode_median, std::vector<std::string>& flags,
+                                             Output& out) {
+    const console::Painter paint = out.painter();
+    out.out(msg::sweep_start(paint(tag_info())));
+    benchmark::ContextSweepResult sweep = run_context_sweep(model, decode_median, out);
+    if (sweep.max_verified_context_tokens) {
+        out.out(msg::sweep_verified(paint(tag_ok()), *sweep.max_verified_context_tokens,
+                                    sweep.recommended_context_tokens.value_or(0)));
+    } else {
+        flags.emplace_back(benchmark::flags::kContextSweepNoVerifiedLevel);
+        out.out(msg::sweep_no_level(paint(tag_warn())));
+    }
+    return sweep;
+}
+
+// The pass's aggregated figures.
 void print_results(const benchmark::PassFigures& f, Output& out) {
     out.out(msg::results(out.painter()(tag_ok())));
-    out.out(msg::result_decode(d2(f.decode_median)));
-    out.out(msg::result_prefill(d2(f.prefill_score)));
-    out.out(msg::result_ttft(d2(f.ttft_median)));
-    out.out(msg::result_ranges(d2(f.decode_range_pct), d2(f.prefill_range_pct), d2(f.ttft_range_pct)));
+    out.out(msg::result_decode(two_decimals(f.decode_median)));
+    out.out(msg::result_prefill(two_decimals(f.prefill_score)));
+    out.out(msg::result_ttft(two_decimals(f.ttft_median)));
+    out.out(msg::result_ranges(two_decimals(f.decode_range_pct), two_decimals(f.prefill_range_pct),
+                               two_decimals(f.ttft_range_pct)));
     out.out(msg::result_tokens(f.total_tokens));
-    out.out(msg::result_time(d2(f.total_time_s)));
+    out.out(msg::result_time(two_decimals(f.total_time_s)));
 }
 
 }  // namespace
@@ -154,11 +225,7 @@ Result<benchmark::CanonicalRunResult> run_canonical_pass(const benchmark::Canoni
                                                          ModelFetchLog& fetched, Output& out) {
     Result<ModelFile> file = ensure_model_file(profile, setup.model_store, fetched, out);
     if (!file) return file.error();
-
-    const console::Painter paint = out.painter();
-    out.out(msg::initializing(paint(tag_info())));
-    out.out(msg::backend_capability(build_backend_capability_text()));
-    out.out(msg::canonical_profile(benchmark::kBenchmarkProfileId, benchmark::kMethodologyVersion));
+    print_pass_start(out);
 
     install_forwarding_library_log();
     // Declared before the model so that it is stopped after the model is freed, on every path.
@@ -168,51 +235,32 @@ Result<benchmark::CanonicalRunResult> run_canonical_pass(const benchmark::Canoni
     const std::vector<InferenceDevice> devices = list_inference_devices();
     print_devices(devices, out);
     const std::optional<std::size_t> chosen = first_accelerator(devices);
-    benchmark::PassIdentity identity;
-    identity.backend_kind = chosen ? benchmark::backend_kind_of(devices[*chosen].backend_name) : "cpu";
-    identity.device_name =
-        chosen ? benchmark::device_display_name(devices[*chosen].name, devices[*chosen].description) : "CPU";
-    identity.n_gpu_layers = chosen ? benchmark::kOffloadAllLayers : 0;
-
-    out.out(msg::loading_model(paint(tag_info())));
-    Clock::time_point load_start = Clock::now();
-    Result<ModelPtr> model = load_model(file->path, chosen.has_value());
+    Result<llama_model_ptr> model = load_model_timed(*file, chosen.has_value(), out);
     if (!model && !fetched.downloaded_this_run(file->sha256)) {
         // A cached copy the library refuses is damaged: one fresh copy before the pass fails.
         file = refetch_model_file(profile, setup.model_store, fetched, out);
         if (!file) return file.error();
-        out.out(msg::loading_model(paint(tag_info())));
-        load_start = Clock::now();
-        model = load_model(file->path, chosen.has_value());
+        model = load_model_timed(*file, chosen.has_value(), out);
     }
     if (!model) return model.error();
-    out.out(msg::model_loaded(paint(tag_ok()), d2(std::chrono::duration<double>(Clock::now() - load_start).count())));
     llama_model* m = model->get();
+
+    const benchmark::PassIdentity identity = pass_identity(profile, setup, devices, chosen, *file);
+    std::vector<std::string> flags = benchmark::initial_run_flags(
+        {identity.profile, !devices.empty(), chosen.has_value(), file->sha256_mismatch, context_sweep});
+    print_execution_profile(identity.profile, out);
 
     llama_context_params cparams = llama_context_default_params();
     cparams.n_ctx = benchmark::kPassContextSize;
-
-    identity.prompt_pack_hash = compute_prompt_pack_hash(profile, benchmark::kDecodeTarget);
-    identity.profile =
-        benchmark::decide_execution_profile(chosen.has_value(), identity.backend_kind, setup.gpu_detected);
-    const bool accelerated = identity.profile.gpu_acceleration_active;
-    std::vector<std::string> flags = benchmark::initial_run_flags(
-        {identity.profile, !devices.empty(), chosen.has_value(), file->sha256_mismatch, context_sweep});
-    identity.model_sha256 = file->sha256;
-    identity.binary_sha256 = running_program_sha256();
-    print_execution_profile(identity.profile, out);
-
-    const benchmark::PassMode mode = benchmark::pass_mode(accelerated);
+    const benchmark::PassMode mode = benchmark::pass_mode(identity.profile.gpu_acceleration_active);
     if (mode.warmup) {
         const std::string_view first_task = profile.prompts.empty() ? std::string_view() : profile.prompts.front();
         if (Status warm = warm_up(m, cparams, first_task, mode, out); !warm) return warm.error();
     } else {
-        flags.emplace_back(benchmark::flags::kWarmupSkippedCpuCompat);
-        flags.emplace_back(benchmark::flags::kCompatPrefillReduced);
-        out.out(msg::warmup_skipped(paint(tag_info())));
-        out.out(msg::compat_profile(paint(tag_info()), mode.prefill_target, mode.token_limit));
+        skip_warm_up(mode, flags, out);
     }
 
+    const console::Painter paint = out.painter();
     out.out(msg::scored_prompts(paint(tag_info())));
     std::vector<benchmark::ScoredPrompt> scored;
     const std::size_t task_count = profile.prompts.size();
@@ -221,33 +269,13 @@ Result<benchmark::CanonicalRunResult> run_canonical_pass(const benchmark::Canoni
         out.out(msg::prompt_header(paint(tag_info()), i + 1, task_count, benchmark::task_display_text(task)));
         Result<benchmark::PromptMeasurement> measured = measure_prompt(m, cparams, task, setup.decode_target, mode, out);
         if (!measured) return measured.error();
-        const auto index = static_cast<std::uint32_t>(i);
-        benchmark::ScoredPrompt p = benchmark::score_prompt(index, task, *measured);
-        if (std::optional<std::string> flag = benchmark::prefill_probe_flag(index, p)) {
-            flags.push_back(std::move(*flag));
-        }
-        out.out(msg::prompt_prefill(measured->prompt_tokens, d2(p.prefill_seconds * 1000.0), d2(p.prefill_tok_s),
-                                    measured->prefill_samples.size()));
-        out.out(msg::prompt_decode(measured->generated_tokens, d2(measured->decode_seconds), d2(p.decode_tok_s),
-                                   d2(measured->ttft_ms)));
-        scored.push_back(std::move(p));
+        scored.push_back(score_measured_prompt(static_cast<std::uint32_t>(i), task, *measured, flags, out));
     }
 
     const benchmark::PassFigures figures = benchmark::aggregate_pass(scored);
     for (std::string& flag : benchmark::variance_flags(figures)) flags.push_back(std::move(flag));
-
     std::optional<benchmark::ContextSweepResult> sweep;
-    if (context_sweep) {
-        out.out(msg::sweep_start(paint(tag_info())));
-        sweep = run_context_sweep(m, figures.decode_median, out);
-        if (sweep->max_verified_context_tokens) {
-            out.out(msg::sweep_verified(paint(tag_ok()), *sweep->max_verified_context_tokens,
-                                        sweep->recommended_context_tokens.value_or(0)));
-        } else {
-            flags.emplace_back(benchmark::flags::kContextSweepNoVerifiedLevel);
-            out.out(msg::sweep_no_level(paint(tag_warn())));
-        }
-    }
+    if (context_sweep) sweep = sweep_contexts(m, figures.decode_median, flags, out);
 
     print_results(figures, out);
     return benchmark::build_pass_result(profile, identity, std::move(flags), scored, figures, std::move(sweep));

@@ -7,9 +7,9 @@
 #include <fmt/format.h>
 
 #include "benchmark/canonical_profile.hpp"
-#include "benchmark/fixed_decimal.hpp"
 #include "benchmark/inference/tokenize.hpp"
 #include "benchmark/pass_rules.hpp"
+#include "common/number_text.hpp"
 
 namespace corvalite::inference {
 namespace {
@@ -54,7 +54,7 @@ std::string context_sweep_prompt(std::size_t items) {
 
 std::string sweep_instability(std::uint32_t context_tokens, double rate, double threshold) {
     return fmt::format("decode instability at context {} (decode {} tok/s < {} tok/s threshold)", context_tokens,
-                       benchmark::fixed_decimal(rate, 2), benchmark::fixed_decimal(threshold, 2));
+                       two_decimals(rate), two_decimals(threshold));
 }
 
 double context_sweep_threshold(double baseline_decode_tok_s) {

@@ -2,21 +2,14 @@
 
 #include <algorithm>
 #include <chrono>
-#include <memory>
 
 #include <fmt/format.h>
+#include <llama-cpp.h>
 
 #include "benchmark/inference/tokenize.hpp"
 
 namespace corvalite::inference {
 namespace {
-
-struct ContextFree {
-    void operator()(llama_context* c) const { llama_free(c); }
-};
-struct SamplerFree {
-    void operator()(llama_sampler* s) const { llama_sampler_free(s); }
-};
 
 // Owns a batch for the length of a call.
 class Batch {
@@ -89,7 +82,7 @@ Result<GenerationTiming> run_timed_generation(llama_model* model, const llama_co
                                               std::size_t max_prompt_tokens, console::Output& out) {
     // Declared in creation order, so they are released in the reverse order on every
     // path: sampler, batch, tokens, context.
-    std::unique_ptr<llama_context, ContextFree> ctx(llama_init_from_model(model, context_params));
+    llama_context_ptr ctx(llama_init_from_model(model, context_params));
     if (!ctx) {
         return Error(std::string(kErrCreateContext));
     }
@@ -130,7 +123,7 @@ Result<GenerationTiming> run_timed_generation(llama_model* model, const llama_co
     }
     timing.prefill_seconds = seconds_since(ctx.get(), prefill_start);
 
-    std::unique_ptr<llama_sampler, SamplerFree> sampler(llama_sampler_init_greedy());
+    llama_sampler_ptr sampler(llama_sampler_init_greedy());
     const Clock::time_point decode_start = Clock::now();
     std::size_t i = 0;
     while (i < n_generate) {

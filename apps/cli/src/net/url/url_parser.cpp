@@ -91,14 +91,41 @@ private:
     bool is_slash(int c) const { return c == '/' || (special() && c == '\\'); }
     bool ends_authority(int c) const { return c == kEof || c == '?' || c == '#' || is_slash(c); }
 
+    // Reads one byte (or kEof) in the current state: one function per state below.
     std::optional<Error> step(int c);
+    // The first letter of the scheme; an address without one is relative.
+    std::optional<Error> scheme_start(int c);
+    // The rest of the scheme, up to its colon.
+    std::optional<Error> scheme(int c);
+    // After "scheme:": a file address, a special one, one with an authority, or an opaque path.
+    void after_scheme();
+    // The "//" after a special scheme, which may be missing.
+    void special_authority_slashes(int c);
+    // Any further slashes (and backslashes) before the authority.
+    void special_authority_ignore_slashes(int c);
+    // User information up to the last "@", then the host is read again from its start.
     std::optional<Error> authority(int c);
+    // The host up to a colon (outside brackets) or the end of the authority.
     std::optional<Error> host(int c);
     // Parses the buffered host into the URL and moves on to `next`.
     std::optional<Error> take_host(State next);
+    // The decimal port, left out when it is the scheme's default.
     std::optional<Error> port(int c);
+    // "file:" with its empty host, then the first slash.
+    void file(int c);
+    // The host of a file address, a drive letter, or nothing ("localhost" reads as nothing).
     std::optional<Error> file_host(int c);
+    // Where the path begins, or a query or fragment without a path.
+    void path_start(int c);
+    // One path segment at a time, with "." and ".." resolved.
     void path(int c);
+    // The path of a non-special address without "//": kept as written, escaped.
+    void opaque_path(int c);
+    // The query after "?", escaped by the scheme's set.
+    void query(int c);
+    // The fragment after "#", escaped.
+    void fragment(int c);
+    // Drops the last path segment for "..".
     void shorten_path();
     // Goes to `next` after a slash; anything else begins the path and is read again.
     void slash_or_path(bool slash, State next) {
@@ -146,100 +173,70 @@ Result<ParsedUrl> Parser::run() {
 
 std::optional<Error> Parser::step(int c) {
     switch (state_) {
-        case State::SchemeStart:
-            if (!is_alpha(c)) return Error(std::string(url_faults::kRelativeWithoutBase));
-            buffer_ += ascii_lower(static_cast<char>(c));
-            state_ = State::Scheme;
-            return std::nullopt;
-        case State::Scheme:
-            if (is_alpha(c) || is_digit(c) || c == '+' || c == '-' || c == '.') {
-                buffer_ += ascii_lower(static_cast<char>(c));
-                return std::nullopt;
-            }
-            if (c != ':') return Error(std::string(url_faults::kRelativeWithoutBase));
-            url_.scheme = std::move(buffer_);
-            buffer_.clear();
-            if (url_.scheme == "file") {
-                state_ = State::File;
-            } else if (special()) {
-                state_ = State::SpecialAuthoritySlashes;
-            } else if (at(p_ + 1) == '/') {
-                state_ = State::PathOrAuthority;
-                ++p_;
-            } else {
-                opaque_path_ = true;
-                state_ = State::OpaquePath;
-            }
-            return std::nullopt;
-        case State::SpecialAuthoritySlashes:
-            state_ = State::SpecialAuthorityIgnoreSlashes;
-            if (c == '/' && at(p_ + 1) == '/') ++p_;
-            else --p_;
-            return std::nullopt;
-        case State::SpecialAuthorityIgnoreSlashes:
-            if (c != '/' && c != '\\') {
-                state_ = State::Authority;
-                --p_;
-            }
-            return std::nullopt;
-        case State::PathOrAuthority:
-            slash_or_path(c == '/', State::Authority);
-            return std::nullopt;
-        case State::Authority:
-            return authority(c);
-        case State::Host:
-            return host(c);
-        case State::Port:
-            return port(c);
-        case State::File:
-            url_.host = "";
-            slash_or_path(c == '/' || c == '\\', State::FileSlash);
-            return std::nullopt;
-        case State::FileSlash:
-            slash_or_path(c == '/' || c == '\\', State::FileHost);
-            return std::nullopt;
-        case State::FileHost:
-            return file_host(c);
-        case State::PathStart:
-            if (special()) {
-                state_ = State::Path;
-                if (c != '/' && c != '\\') --p_;
-            } else if (c == '?') {
-                start_query();
-            } else if (c == '#') {
-                start_fragment();
-            } else if (c != kEof) {
-                state_ = State::Path;
-                if (c != '/') --p_;
-            }
-            return std::nullopt;
-        case State::Path:
-            path(c);
-            return std::nullopt;
-        case State::OpaquePath:
-            if (c == '?') {
-                start_query();
-            } else if (c == '#') {
-                start_fragment();
-            } else if (c != kEof) {
-                append_percent_encoded(url_.path, static_cast<unsigned char>(c), PercentEncodeSet::C0Control);
-            }
-            return std::nullopt;
-        case State::Query:
-            if (c == '#') {
-                start_fragment();
-            } else if (c != kEof) {
-                append_percent_encoded(*url_.query, static_cast<unsigned char>(c),
-                                       special() ? PercentEncodeSet::SpecialQuery : PercentEncodeSet::Query);
-            }
-            return std::nullopt;
-        case State::Fragment:
-            if (c != kEof) {
-                append_percent_encoded(*url_.fragment, static_cast<unsigned char>(c), PercentEncodeSet::Fragment);
-            }
-            return std::nullopt;
+        case State::SchemeStart: return scheme_start(c);
+        case State::Scheme: return scheme(c);
+        case State::SpecialAuthoritySlashes: special_authority_slashes(c); break;
+        case State::SpecialAuthorityIgnoreSlashes: special_authority_ignore_slashes(c); break;
+        case State::PathOrAuthority: slash_or_path(c == '/', State::Authority); break;
+        case State::Authority: return authority(c);
+        case State::Host: return host(c);
+        case State::Port: return port(c);
+        case State::File: file(c); break;
+        case State::FileSlash: slash_or_path(c == '/' || c == '\\', State::FileHost); break;
+        case State::FileHost: return file_host(c);
+        case State::PathStart: path_start(c); break;
+        case State::Path: path(c); break;
+        case State::OpaquePath: opaque_path(c); break;
+        case State::Query: query(c); break;
+        case State::Fragment: fragment(c); break;
     }
     return std::nullopt;
+}
+
+std::optional<Error> Parser::scheme_start(int c) {
+    if (!is_alpha(c)) return Error(std::string(url_faults::kRelativeWithoutBase));
+    buffer_ += ascii_lower(static_cast<char>(c));
+    state_ = State::Scheme;
+    return std::nullopt;
+}
+
+std::optional<Error> Parser::scheme(int c) {
+    if (is_alpha(c) || is_digit(c) || c == '+' || c == '-' || c == '.') {
+        buffer_ += ascii_lower(static_cast<char>(c));
+        return std::nullopt;
+    }
+    if (c != ':') return Error(std::string(url_faults::kRelativeWithoutBase));
+    url_.scheme = std::move(buffer_);
+    buffer_.clear();
+    after_scheme();
+    return std::nullopt;
+}
+
+void Parser::after_scheme() {
+    if (url_.scheme == "file") {
+        state_ = State::File;
+    } else if (special()) {
+        state_ = State::SpecialAuthoritySlashes;
+    } else if (at(p_ + 1) == '/') {
+        state_ = State::PathOrAuthority;
+        ++p_;
+    } else {
+        opaque_path_ = true;
+        state_ = State::OpaquePath;
+    }
+}
+
+void Parser::special_authority_slashes(int c) {
+    state_ = State::SpecialAuthorityIgnoreSlashes;
+    if (c == '/' && at(p_ + 1) == '/') ++p_;
+    else --p_;
+}
+
+void Parser::special_authority_ignore_slashes(int c) {
+    if (c != '/' && c != '\\') {
+        state_ = State::Authority;
+        --p_;
+    }
 }
 
 std::optional<Error> Parser::authority(int c) {
@@ -313,6 +310,11 @@ std::optional<Error> Parser::port(int c) {
     return std::nullopt;
 }
 
+void Parser::file(int c) {
+    url_.host = "";
+    slash_or_path(c == '/' || c == '\\', State::FileSlash);
+}
+
 std::optional<Error> Parser::file_host(int c) {
     if (c != kEof && c != '/' && c != '\\' && c != '?' && c != '#') {
         buffer_ += static_cast<char>(c);
@@ -332,6 +334,20 @@ std::optional<Error> Parser::file_host(int c) {
     }
     state_ = State::PathStart;
     return std::nullopt;
+}
+
+void Parser::path_start(int c) {
+    if (special()) {
+        state_ = State::Path;
+        if (c != '/' && c != '\\') --p_;
+    } else if (c == '?') {
+        start_query();
+    } else if (c == '#') {
+        start_fragment();
+    } else if (c != kEof) {
+        state_ = State::Path;
+        if (c != '/') --p_;
+    }
 }
 
 void Parser::path(int c) {
@@ -355,6 +371,29 @@ void Parser::path(int c) {
     } else if (c == '#') {
         start_fragment();
     }
+}
+
+void Parser::opaque_path(int c) {
+    if (c == '?') {
+        start_query();
+    } else if (c == '#') {
+        start_fragment();
+    } else if (c != kEof) {
+        append_percent_encoded(url_.path, static_cast<unsigned char>(c), PercentEncodeSet::C0Control);
+    }
+}
+
+void Parser::query(int c) {
+    if (c == '#') {
+        start_fragment();
+    } else if (c != kEof) {
+        append_percent_encoded(*url_.query, static_cast<unsigned char>(c),
+                               special() ? PercentEncodeSet::SpecialQuery : PercentEncodeSet::Query);
+    }
+}
+
+void Parser::fragment(int c) {
+    if (c != kEof) append_percent_encoded(*url_.fragment, static_cast<unsigned char>(c), PercentEncodeSet::Fragment);
 }
 
 void Parser::shorten_path() {

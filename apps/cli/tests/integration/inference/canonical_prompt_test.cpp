@@ -26,7 +26,7 @@ protected:
         EXPECT_TRUE(tokens);
         return tokens ? tokens->size() : 0;
     }
-    corvalite::testing::ModelPtr model_;
+    llama_model_ptr model_;
 };
 
 TEST_F(CanonicalPrompt, PadsEachCanonicalTaskPastItsTarget) {

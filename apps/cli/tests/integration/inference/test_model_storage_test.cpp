@@ -14,7 +14,7 @@ namespace {
 TEST(TestModels, AreStoredAsQ4KMediumLikeTheCanonicalModel) {
     for (const std::string path : {CORVALITE_TINY_MODEL, CORVALITE_TINY_EOG_MODEL}) {
         SCOPED_TRACE(path);
-        ModelPtr model = load_test_model(path);
+        llama_model_ptr model = load_test_model(path);
         ASSERT_TRUE(model);
         char desc[256] = {};
         llama_model_desc(model.get(), desc, sizeof desc);

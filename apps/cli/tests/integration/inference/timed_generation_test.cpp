@@ -14,7 +14,6 @@ namespace {
 
 using corvalite::testing::context_params;
 using corvalite::testing::load_test_model;
-using corvalite::testing::ModelPtr;
 using corvalite::testing::RecordingOutput;
 
 // "hello" is one token of the vocabulary, so k words plus the start token are k + 1 tokens.
@@ -41,7 +40,7 @@ protected:
         return run_timed_generation(model_.get(), context_params(n_ctx), prompt, n_generate, max_prompt_tokens,
                                     output_);
     }
-    ModelPtr model_;
+    llama_model_ptr model_;
     RecordingOutput output_;
 };
 
@@ -145,7 +144,7 @@ TEST_F(TimedGeneration, FailuresNameTheStepThatFailed) {
 }
 
 TEST(TimedGenerationEog, KeepsGeneratingPastTheEndOfGenerationToken) {
-    ModelPtr model = load_test_model(CORVALITE_TINY_EOG_MODEL);
+    llama_model_ptr model = load_test_model(CORVALITE_TINY_EOG_MODEL);
     ASSERT_TRUE(model);
     const llama_vocab* vocab = llama_model_get_vocab(model.get());
 
@@ -153,13 +152,12 @@ TEST(TimedGenerationEog, KeepsGeneratingPastTheEndOfGenerationToken) {
     {
         auto tokens = tokenize_text(vocab, "Hello there");
         ASSERT_TRUE(tokens);
-        llama_context* ctx = llama_init_from_model(model.get(), context_params(512));
+        llama_context_ptr ctx(llama_init_from_model(model.get(), context_params(512)));
         ASSERT_NE(ctx, nullptr);
-        ASSERT_EQ(llama_decode(ctx, llama_batch_get_one(tokens->data(), static_cast<int32_t>(tokens->size()))), 0);
-        llama_sampler* greedy = llama_sampler_init_greedy();
-        EXPECT_TRUE(llama_vocab_is_eog(vocab, llama_sampler_sample(greedy, ctx, -1)));
-        llama_sampler_free(greedy);
-        llama_free(ctx);
+        ASSERT_EQ(
+            llama_decode(ctx.get(), llama_batch_get_one(tokens->data(), static_cast<int32_t>(tokens->size()))), 0);
+        llama_sampler_ptr greedy(llama_sampler_init_greedy());
+        EXPECT_TRUE(llama_vocab_is_eog(vocab, llama_sampler_sample(greedy.get(), ctx.get(), -1)));
     }
 
     RecordingOutput out;

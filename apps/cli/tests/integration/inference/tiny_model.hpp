@@ -1,23 +1,15 @@
 #pragma once
 // The generated test models, loaded once per test process with the library's log quiet.
 
-#include <memory>
 #include <mutex>
 #include <string>
 
 #include <gtest/gtest.h>
-#include <llama.h>
+#include <llama-cpp.h>
 
 #include "support/recording_output.hpp"
 
 namespace corvalite::testing {
-
-/// Frees a model loaded by a test.
-struct ModelFree {
-    void operator()(llama_model* m) const { llama_model_free(m); }
-};
-/// A loaded model, freed with its owner.
-using ModelPtr = std::unique_ptr<llama_model, ModelFree>;
 
 /// A log callback that drops every line.
 inline void quiet_llama_log(ggml_log_level, const char*, void*) {}
@@ -33,11 +25,11 @@ inline void start_inference_library() {
 }
 
 /// Loads a generated model on the CPU; null when the fixture did not make it.
-inline ModelPtr load_test_model(const std::string& path) {
+inline llama_model_ptr load_test_model(const std::string& path) {
     start_inference_library();
     llama_model_params params = llama_model_default_params();
     params.n_gpu_layers = 0;
-    return ModelPtr(llama_model_load_from_file(path.c_str(), params));
+    return llama_model_ptr(llama_model_load_from_file(path.c_str(), params));
 }
 
 /// Context parameters: the library defaults with only the context size set.

@@ -28,7 +28,7 @@ TEST(CanonicalProfile, HoldsTheCanonicalArtifactAndTasks) {
     EXPECT_EQ(p.required_vram_gb, 2.0);
 }
 
-TEST(CanonicalRunResult, CloneOutlivesAndIgnoresTheOriginal) {
+TEST(CanonicalRunResult, CopyOutlivesAndIgnoresTheOriginal) {
     auto original = std::make_unique<CanonicalRunResult>();
     original->run_flags = {"no_gpu_offload"};
     original->prompt_records = {PromptRecord{"task", "[256 tokens generated]", 1000, 20, 256}};
@@ -36,7 +36,7 @@ TEST(CanonicalRunResult, CloneOutlivesAndIgnoresTheOriginal) {
                                                  std::nullopt, std::nullopt};
     original->pass_timings = {PassTiming{1, 50, 200, 30, 12}};
 
-    CanonicalRunResult copy = clone_canonical_run_result(*original);
+    CanonicalRunResult copy = *original;
     original->run_flags.push_back("later");
     original->context_sweep->levels[0].error = "changed";
     original->prompt_records[0].prompt = "changed";

@@ -56,14 +56,6 @@ TEST(FloatText, ShortestWithoutExponentOrTrailingZeros) {
     for (const auto& c : cases) EXPECT_EQ(shortest_float_text(c.in), c.out);
 }
 
-TEST(FloatText, OneDecimal) {
-    EXPECT_EQ(one_decimal_text(6.0f), "6.0");
-    EXPECT_EQ(one_decimal_text(0.0f), "0.0");
-    EXPECT_EQ(one_decimal_text(23.98828125f), "24.0");
-    EXPECT_EQ(one_decimal_text(kNaN), "NaN");
-    EXPECT_EQ(one_decimal_text(-kInf), "-inf");
-}
-
 TEST(FloatText, JsonKeepsADecimalAndIsShortest) {
     const struct { float in; const char* out; } cases[] = {
         {6.0f, "6.0"}, {0.95f, "0.95"}, {0.5f, "0.5"}, {24.0f, "24.0"}, {0.0f, "0.0"},

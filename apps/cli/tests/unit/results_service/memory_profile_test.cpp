@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <limits>
 
 #include "unit/results_service/payload_fixtures.hpp"
@@ -97,12 +96,6 @@ TEST(MemoryProfile, ClassesAndEffectiveMemory) {
         {"unknown memory size", {}, nan, "", "", {std::nullopt, "unknown", false, 0.0}},
     };
     for (const auto& c : cases) EXPECT_EQ(classify_memory_architecture(machine(c)), c.expected) << c.name;
-}
-
-TEST(MemoryProfile, RoundsToOneDecimalHalvesAwayFromZero) {
-    const std::pair<double, double> cases[] = {{0.25, 0.3}, {-0.25, -0.3}, {0.75, 0.8}, {2.0, 2.0}, {0.04, 0.0}};
-    for (const auto& [in, out] : cases) EXPECT_EQ(round_to_one_decimal(in), out) << in;
-    EXPECT_TRUE(std::isnan(round_to_one_decimal(std::nan(""))));
 }
 
 }  // namespace

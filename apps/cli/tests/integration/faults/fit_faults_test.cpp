@@ -55,7 +55,7 @@ TEST_P(FitFaults, TheEstimateStillComesAndEndsWithZero) {
                                 {"CORVALITE_BACKUP_API_BASE_URL", service.api_url()}});
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    if (is_huge(c.fault)) {
+    if (is_huge(c.fault) && kPeakMemoryIsOurs) {
         EXPECT_LT(r.peak_rss_kib, kHugeAnswerPeakRssKib);
     }
     const auto start = r.out.find("\n{\n");

@@ -8,20 +8,14 @@
 
 #include "support/fake_service.hpp"
 #include "support/fixture_host.hpp"
+#include "support/sanitizer.hpp"
 #include "support/temp_dir.hpp"
 
 namespace corvalite::testing {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-
 TEST(OutOfMemory, EndsWithOneErrorLineAndCodeOne) {
-    // The sanitizers reserve far more memory than any data limit a test could set.
-    if (kSanitized) GTEST_SKIP() << "a data limit cannot be set under the address sanitizer";
+    if (kUnderAddressSanitizer) GTEST_SKIP() << "a data limit cannot be set under the address sanitizer";
     // Half a million nested arrays: within the size an answer may have, and tens of
     // megabytes once decoded.
     const std::size_t depth = 500'000;

@@ -97,7 +97,7 @@ TEST_P(RunFaults, EndWithTheirMessageAndCode) {
     EXPECT_EQ(r.err, "");
     // Before the passes nothing else takes much memory; after them the model and the
     // inference library's buffers do, whatever the service sends.
-    if (is_huge(c.fault) && before_passes) {
+    if (is_huge(c.fault) && before_passes && kPeakMemoryIsOurs) {
         EXPECT_LT(r.peak_rss_kib, kHugeAnswerPeakRssKib);
     }
     const std::string lines = expected_lines(c, session);

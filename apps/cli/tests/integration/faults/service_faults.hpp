@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/sanitizer.hpp"
+
 namespace corvalite::testing {
 
 /// One misbehaviour of the service.
@@ -52,6 +54,9 @@ inline bool is_huge(ServiceFault f) {
 
 /// The most a program that met a huge answer may have held at once, in KiB.
 inline constexpr long kHugeAnswerPeakRssKib = 100 * 1024;
+
+/// Whether a program's peak memory is its own, and so can be held to that bound.
+inline constexpr bool kPeakMemoryIsOurs = !kUnderAddressSanitizer;
 
 /// How many bytes of the body a cut answer sends.
 inline constexpr int kCutAfterBytes = 3;

@@ -55,7 +55,7 @@ TEST_P(SubmitFaults, EndWithTheirMessageAndCode) {
     const std::string error = expected_error(c, service.api_url());
     EXPECT_EQ(r.err, error);
     EXPECT_EQ(r.exit_code, error.empty() ? 0 : 1);
-    if (is_huge(c.fault)) {
+    if (is_huge(c.fault) && kPeakMemoryIsOurs) {
         EXPECT_LT(r.peak_rss_kib, kHugeAnswerPeakRssKib);
     }
     if (error.empty()) {

@@ -11,7 +11,7 @@ nlohmann::json quick_fit_object(const QuickFitSummary& summary) {
             {"capability", summary.capability},
             {"top_models", model_fits_to_json(summary.top_models)},
             {"bottleneck", summary.bottleneck},
-            {"confidence", summary.confidence},
+            {"confidence", fit_confidence_text(summary.confidence)},
             {"catalog_version", summary.catalog_version}};
 }
 

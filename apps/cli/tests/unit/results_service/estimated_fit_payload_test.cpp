@@ -17,10 +17,11 @@ using testing::desktop;
 QuickFitSummary summary() {
     QuickFitSummary s;
     s.capability = "all";
-    s.top_models = {ModelFit{"coding", "tiny-coder", "Tiny Coder", "Q4_K_M", 4.0, 8.0, 384.5, "Likely", "medium",
+    s.top_models = {ModelFit{"coding", "tiny-coder", "Tiny Coder", "Q4_K_M", 4.0, 8.0, 384.5, FitStatus::Likely,
+                             FitConfidence::Medium,
                              "Meets memory envelope (VRAM 24.0/4.0 GB, RAM 62.7/8.0 GB)."}};
     s.bottleneck = "Balanced profile (no dominant bottleneck detected)";
-    s.confidence = "medium";
+    s.confidence = FitConfidence::Medium;
     s.catalog_version = "v7";
     return s;
 }

@@ -110,7 +110,8 @@ void print_run_summary(Output& out, const HardwareInfo& hardware, const benchmar
     out.outf("  Total Scored Session Time: {} s\n", d1(run.session_total_seconds));
     out.outf("  Run Quality: {} ({})\n", run.run_quality_status, run.run_quality_reason);
     const results_service::MemoryProfile memory = results_service::classify_memory_architecture(hardware);
-    out.outf("  Memory Architecture: {} | EMM: {} GB\n", memory.memory_architecture,
+    out.outf("  Memory Architecture: {} | EMM: {} GB\n",
+             results_service::memory_architecture_text(memory.memory_architecture),
              d1(memory.effective_model_memory_gb));
     out.outf("  Class (local): {}\n", local_class(run.score_decode_tok_s));
     out.outf("{}\n", console::cyan_rule());

@@ -77,11 +77,11 @@ void print_devices(const std::vector<InferenceDevice>& devices, Output& out) {
 void print_execution_profile(const benchmark::ExecutionProfile& p, Output& out) {
     const console::Painter paint = out.painter();
     out.out(msg::execution_profile(paint(styled("[INFO]").bold())));
-    out.out(msg::profile_name(p.execution_profile));
+    out.out(msg::profile_name(benchmark::execution_profile_text(p.execution_profile)));
     out.out(msg::profile_gpu_detected(p.gpu_physical_detected));
     out.out(msg::profile_gpu_active(p.gpu_acceleration_active));
     out.out(msg::profile_eligible(p.leaderboard_eligible));
-    out.out(msg::profile_reason(p.reason_code));
+    out.out(msg::profile_reason(benchmark::execution_reason_text(p.reason_code)));
     if (p.gpu_physical_detected && !p.gpu_acceleration_active) {
         out.out(msg::gpu_not_active(paint(tag_info())));
     }

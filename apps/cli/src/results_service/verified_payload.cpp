@@ -112,9 +112,8 @@ nlohmann::json benchmark_json(const BenchmarkSession& session, const HardwareInf
 }  // namespace
 
 Result<nlohmann::json> build_verified_payload(const BenchmarkSession& session, const HardwareInfo& hardware,
-                                              const CanonicalRunResult& run, std::string_view model_sha256,
-                                              bool is_public, const std::optional<std::string>& country_code) {
-    nlohmann::json benchmark = benchmark_json(session, hardware, run, model_sha256);
+                                              const CanonicalRunResult& run, const VerifiedRunTerms& terms) {
+    nlohmann::json benchmark = benchmark_json(session, hardware, run, terms.model_sha256);
     if (run.context_sweep) {
         try {
             benchmark["context_sweep"] = context_sweep_json(*run.context_sweep);
@@ -123,7 +122,7 @@ Result<nlohmann::json> build_verified_payload(const BenchmarkSession& session, c
         }
     }
     nlohmann::json document =
-        submitted_document(hardware, std::move(benchmark), metadata_block(is_public, country_code));
+        submitted_document(hardware, std::move(benchmark), metadata_block(terms.is_public, terms.country_code));
     document["session"] = {{"challenge_token", session.challenge_token}, {"session_id", session.session_id}};
     return document;
 }

@@ -22,7 +22,7 @@ using testing::session;
 
 json verified(const CanonicalRunResult& run, const HardwareInfo& hardware = desktop(), bool is_public = true,
               const std::optional<std::string>& country = "US") {
-    auto document = build_verified_payload(session(), hardware, run, std::string(64, 'c'), is_public, country);
+    auto document = build_verified_payload(session(), hardware, run, {std::string(64, 'c'), is_public, country});
     EXPECT_TRUE(document.ok());
     return document.ok() ? *document : json();
 }

@@ -116,7 +116,7 @@ benchmark::ContextSweepResult run_context_sweep(llama_model* model, double basel
                                                  std::size_t n_generate, std::size_t max_prompt_tokens) {
         llama_context_params params = llama_context_default_params();
         params.n_ctx = context_tokens;
-        return run_timed_generation(model, params, prompt, n_generate, max_prompt_tokens, out);
+        return run_timed_generation(model, params, {prompt, n_generate, max_prompt_tokens}, out);
     };
     return run_context_sweep_with(count, generate, baseline_decode_tok_s);
 }

@@ -132,7 +132,7 @@ struct CanonicalRunResult {
     double stability_decode_range_pct = 0;
     double stability_prefill_range_pct = 0;
     double stability_ttft_range_pct = 0;
-    RunQuality run_quality_status = RunQuality::Stable;
+    RunQuality run_quality_status = RunQuality::Unstable;
     std::string run_quality_reason;
     double session_total_seconds = 0;
     std::vector<PassTiming> pass_timings;

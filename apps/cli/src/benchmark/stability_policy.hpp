@@ -39,7 +39,7 @@ struct StabilityEvaluation {
     double prefill_cv_pct = 0;
     double ttft_cv_pct = 0;
     std::uint64_t selected_pass_index = 0;  ///< 0-based
-    RunQuality run_quality_status = RunQuality::Stable;
+    RunQuality run_quality_status = RunQuality::Unstable;
     std::string run_quality_reason;
     std::vector<std::string> failed_metrics;  ///< decode, prefill, ttft order
     std::string retry_guidance;

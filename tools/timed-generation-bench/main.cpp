@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
     int status = 0;
     for (std::size_t run = 0; run < o.warmup + o.runs; ++run) {
         auto t =
-            corvalite::inference::run_timed_generation(model, cparams, *prompt, o.generate, o.prompt_tokens, out);
+            corvalite::inference::run_timed_generation(model, cparams, {*prompt, o.generate, o.prompt_tokens}, out);
         std::fflush(stdout);
         if (!t) {
             std::fprintf(stderr, "\n%s\n", t.error().message().c_str());

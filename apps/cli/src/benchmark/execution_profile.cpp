@@ -7,17 +7,17 @@ ExecutionProfile decide_execution_profile(bool accelerator_found, std::string_vi
     ExecutionProfile p;
     p.gpu_physical_detected = gpu_detected;
     if (accelerator_found && backend_kind != "cpu") {
-        p.execution_profile = kProfileVerifiedGpu;
-        p.reason_code = kReasonVerifiedGpu;
+        p.execution_profile = ExecutionProfileKind::VerifiedGpu;
+        p.reason_code = ExecutionReason::VerifiedGpu;
         p.gpu_acceleration_active = true;
     } else {
-        p.execution_profile = kProfileCompatCpu;
+        p.execution_profile = ExecutionProfileKind::CompatCpu;
         if (!gpu_detected) {
-            p.reason_code = kReasonNoGpuDetected;
+            p.reason_code = ExecutionReason::NoGpuDetected;
         } else if (!accelerator_found) {
-            p.reason_code = kReasonNoAcceleratedBackend;
+            p.reason_code = ExecutionReason::NoAcceleratedBackend;
         } else {
-            p.reason_code = kReasonGpuDriverRuntimeMismatch;
+            p.reason_code = ExecutionReason::GpuDriverRuntimeMismatch;
         }
     }
     p.leaderboard_eligible = p.gpu_acceleration_active;

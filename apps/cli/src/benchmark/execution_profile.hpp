@@ -1,23 +1,36 @@
 #pragma once
 // How a pass runs: accelerated, or in the CPU compatibility mode, and why.
 
-#include <string>
+#include <cstddef>
 #include <string_view>
 
 namespace corvalite::benchmark {
 
-inline constexpr std::string_view kProfileVerifiedGpu = "verified_gpu_v1_1";
-inline constexpr std::string_view kProfileCompatCpu = "real_compat_cpu";
+/// Accelerated on the verified GPU profile, or in the CPU compatibility mode.
+enum class ExecutionProfileKind { VerifiedGpu, CompatCpu };
 
-inline constexpr std::string_view kReasonVerifiedGpu = "verified_gpu";
-inline constexpr std::string_view kReasonNoGpuDetected = "no_gpu_detected";
-inline constexpr std::string_view kReasonNoAcceleratedBackend = "no_accelerated_backend";
-inline constexpr std::string_view kReasonGpuDriverRuntimeMismatch = "gpu_driver_runtime_mismatch";
+/// The profile's text, as run records and the console show it: "verified_gpu_v1_1" or
+/// "real_compat_cpu".
+constexpr std::string_view execution_profile_text(ExecutionProfileKind profile) {
+    constexpr std::string_view kTexts[] = {"verified_gpu_v1_1", "real_compat_cpu"};
+    return kTexts[static_cast<std::size_t>(profile)];
+}
+
+/// Why a pass runs on its profile.
+enum class ExecutionReason { VerifiedGpu, NoGpuDetected, NoAcceleratedBackend, GpuDriverRuntimeMismatch };
+
+/// The reason's code, as run records and the console show it: "verified_gpu",
+/// "no_gpu_detected", "no_accelerated_backend" or "gpu_driver_runtime_mismatch".
+constexpr std::string_view execution_reason_text(ExecutionReason reason) {
+    constexpr std::string_view kTexts[] = {"verified_gpu", "no_gpu_detected", "no_accelerated_backend",
+                                           "gpu_driver_runtime_mismatch"};
+    return kTexts[static_cast<std::size_t>(reason)];
+}
 
 /// The execution decision of one pass; it lives only inside the pass.
 struct ExecutionProfile {
-    std::string execution_profile;
-    std::string reason_code;
+    ExecutionProfileKind execution_profile = ExecutionProfileKind::CompatCpu;
+    ExecutionReason reason_code = ExecutionReason::NoGpuDetected;
     bool gpu_physical_detected = false;
     bool gpu_acceleration_active = false;
     bool leaderboard_eligible = false;  ///< always equal to gpu_acceleration_active

@@ -156,10 +156,11 @@ Result<ProbeOutcome> run_stability_probe(const PassRunner& run_pass, std::uint64
     out.outf("    prefill range/cv: {}% / {}%\n", two_decimals(e.prefill_range_pct), two_decimals(e.prefill_cv_pct));
     out.outf("    ttft range/cv: {}% / {}%\n", two_decimals(e.ttft_range_pct), two_decimals(e.ttft_cv_pct));
     out.outf("    representative pass: {}/{}\n", e.selected_pass_index + 1, n);
-    out.outf("    run_quality_status={} | run_quality_reason={}\n", e.run_quality_status, e.run_quality_reason);
+    out.outf("    run_quality_status={} | run_quality_reason={}\n", run_quality_text(e.run_quality_status),
+             e.run_quality_reason);
     out.outf("    retry_guidance={}\n", e.retry_guidance);
     out.outf("  {} Artifact written: {}\n", tag_ok(), path.string());
-    return ProbeOutcome{path, e, e.run_quality_status == kStatusStable ? ExitCode::success : ExitCode::not_completed};
+    return ProbeOutcome{path, e, e.run_quality_status == RunQuality::Stable ? ExitCode::success : ExitCode::not_completed};
 }
 
 Result<PassLoopOutcome> run_pass_loop(const PassRunner& run_pass, const PassLoopOptions& options, Output& out) {

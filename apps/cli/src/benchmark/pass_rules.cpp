@@ -39,9 +39,9 @@ QualityLabel local_stability_label(double decode_range_pct, double prefill_range
     const MetricLimits& limits = kRangeLimits;
     if (decode_range_pct <= limits.decode_pct && prefill_range_pct <= limits.prefill_pct &&
         ttft_range_pct <= limits.ttft_pct) {
-        return {std::string(kStatusStable), std::string(kLabelStableReason)};
+        return {RunQuality::Stable, std::string(kLabelStableReason)};
     }
-    return {std::string(kStatusUnstable),
+    return {RunQuality::Unstable,
             fmt::format("stability thresholds failed (decode <= {:.1f}%, prefill <= {:.1f}%, ttft <= {:.1f}%)",
                         limits.decode_pct, limits.prefill_pct, limits.ttft_pct)};
 }

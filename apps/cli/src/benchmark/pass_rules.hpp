@@ -69,7 +69,7 @@ std::string_view backend_capability_text(bool vulkan_built);
 
 /// The pass's own verdict on its per-prompt spreads.
 struct QualityLabel {
-    std::string status;  ///< "stable" or "unstable"
+    RunQuality status = RunQuality::Unstable;
     std::string reason;
     friend bool operator==(const QualityLabel&, const QualityLabel&) = default;
 };

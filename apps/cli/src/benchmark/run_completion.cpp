@@ -11,7 +11,8 @@
 namespace corvalite::benchmark {
 
 bool leaderboard_ready_for(const CanonicalRunResult& r) {
-    return r.strict_mode && r.execution_profile == kProfileVerifiedGpu && r.run_quality_status == kStatusStable &&
+    return r.strict_mode && r.execution_profile == ExecutionProfileKind::VerifiedGpu &&
+           r.run_quality_status == RunQuality::Stable &&
            std::find(r.run_flags.begin(), r.run_flags.end(), flags::kModelSha256Mismatch) == r.run_flags.end();
 }
 

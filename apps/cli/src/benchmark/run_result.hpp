@@ -3,12 +3,35 @@
 // shown and submitted. Plain values: every record owns its texts and lists, so a
 // copy is a deep copy and outlives the pass it came from.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "benchmark/execution_profile.hpp"
+
 namespace corvalite::benchmark {
+
+/// Whether a run's figures held steady within the stability limits.
+enum class RunQuality { Stable, Unstable };
+
+/// The quality's text, as run records, the console and the stability-probe artifact show
+/// it: "stable" or "unstable".
+constexpr std::string_view run_quality_text(RunQuality quality) {
+    constexpr std::string_view kTexts[] = {"stable", "unstable"};
+    return kTexts[static_cast<std::size_t>(quality)];
+}
+
+/// Whether one context size of the context sweep was measured.
+enum class SweepLevelStatus { Verified, Failed };
+
+/// The status's text, as run records show it: "verified" or "failed".
+constexpr std::string_view sweep_level_status_text(SweepLevelStatus status) {
+    constexpr std::string_view kTexts[] = {"verified", "failed"};
+    return kTexts[static_cast<std::size_t>(status)];
+}
 
 /// One scored prompt as submitted (the task text, not the padded prompt that was fed).
 struct PromptRecord {
@@ -49,7 +72,7 @@ struct PassTiming {
 /// One context size of the context sweep; a failed level carries `error`.
 struct ContextSweepLevel {
     std::uint32_t context_tokens = 0;
-    std::string status;  ///< "verified" or "failed"
+    SweepLevelStatus status = SweepLevelStatus::Failed;
     std::optional<std::uint32_t> prompt_tokens;
     std::optional<double> decode_tok_s;
     std::optional<double> prefill_ms;
@@ -98,10 +121,10 @@ struct CanonicalRunResult {
     std::string run_class;
     bool leaderboard_ready = false;
     std::vector<std::string> run_flags;  ///< in the order they were added
-    std::string execution_profile;
+    ExecutionProfileKind execution_profile = ExecutionProfileKind::CompatCpu;
     bool gpu_physical_detected = false;
     bool gpu_acceleration_active = false;
-    std::string reason_code;
+    ExecutionReason reason_code = ExecutionReason::NoGpuDetected;
     std::optional<ContextSweepResult> context_sweep;
     bool strict_mode = false;
     std::uint32_t strict_pass_count = 1;
@@ -109,7 +132,7 @@ struct CanonicalRunResult {
     double stability_decode_range_pct = 0;
     double stability_prefill_range_pct = 0;
     double stability_ttft_range_pct = 0;
-    std::string run_quality_status;
+    RunQuality run_quality_status = RunQuality::Unstable;
     std::string run_quality_reason;
     double session_total_seconds = 0;
     std::vector<PassTiming> pass_timings;

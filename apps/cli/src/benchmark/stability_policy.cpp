@@ -137,11 +137,11 @@ StabilityEvaluation evaluate_strict_stability(std::span<const double> decode_val
     }
 
     if (!e.failed_metrics.empty()) {
-        e.run_quality_status = kStatusUnstable;
+        e.run_quality_status = RunQuality::Unstable;
         e.run_quality_reason = "strict stability failed: " + join(e.failed_metrics, "; ");
         e.retry_guidance = kRetryGuidanceUnstable;
     } else {
-        e.run_quality_status = kStatusStable;
+        e.run_quality_status = RunQuality::Stable;
         e.run_quality_reason = fmt::format(
             "passed strict stability policy (range/cv: decode {}%/{}%, prefill {}%/{}%, ttft {}%/{}%)",
             two_decimals(e.decode_range_pct), two_decimals(e.decode_cv_pct),

@@ -26,8 +26,6 @@ inline constexpr MetricLimits kCvLimits{2.5, 3.0, 4.5};
 /// Per-prompt spreads above which a pass flags its variance (TTFT tighter than its label).
 inline constexpr MetricLimits kPassVarianceFlagLimits{4.0, 5.0, 6.0};
 
-inline constexpr std::string_view kStatusStable = "stable";
-inline constexpr std::string_view kStatusUnstable = "unstable";
 inline constexpr std::string_view kRetryGuidanceUnstable =
     "Retry with background applications closed, stable thermals, and no concurrent GPU workloads.";
 inline constexpr std::string_view kRetryGuidanceStable = "No retry needed.";
@@ -41,7 +39,7 @@ struct StabilityEvaluation {
     double prefill_cv_pct = 0;
     double ttft_cv_pct = 0;
     std::uint64_t selected_pass_index = 0;  ///< 0-based
-    std::string run_quality_status;
+    RunQuality run_quality_status = RunQuality::Unstable;
     std::string run_quality_reason;
     std::vector<std::string> failed_metrics;  ///< decode, prefill, ttft order
     std::string retry_guidance;

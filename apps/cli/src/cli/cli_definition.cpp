@@ -122,23 +122,31 @@ std::vector<PossibleValue> possible_values() {
     return out;
 }
 
+// How an argument is named and described.
+struct ArgNames {
+    std::string id;
+    char short_name = 0;
+    std::string long_name;
+    std::string value_name;
+    std::string help;
+};
+
 // An argument bound to `field`: its identifier, its kind (and for an enum, its value
 // names) and whether it needs a value all follow from the field.
 template <class T>
-ArgDef bound(Field<T> field, std::string id, char short_name, std::string long_name, std::string value_name,
-             std::string help) {
+ArgDef bound(Field<T> field, ArgNames names) {
     using Value = typename FieldType<T>::value;
     ArgDef a;
-    a.id = std::move(id);
-    a.short_name = short_name;
-    a.long_name = std::move(long_name);
+    a.id = std::move(names.id);
+    a.short_name = names.short_name;
+    a.long_name = std::move(names.long_name);
     a.kind = kind_of<Value>();
-    if (a.kind != ArgKind::Flag) a.value_name = std::move(value_name);
+    if (a.kind != ArgKind::Flag) a.value_name = std::move(names.value_name);
     if constexpr (std::is_enum_v<Value>) {
         a.enum_type = std::string(EnumNames<Value>::type);
         a.values = possible_values<Value>();
     }
-    a.help = std::move(help);
+    a.help = std::move(names.help);
     a.required = !FieldType<T>::optional;
     a.assign = [id = a.id, field = std::move(field)](Cli& cli, const MatchedValue& value) {
         field(cli) = take_value<Value>(id, value);
@@ -155,8 +163,8 @@ std::string id_of(std::string long_name) {
 template <class T>
 ArgDef option(Field<T> field, char short_name, std::string long_name, std::string value_name, std::string help) {
     std::string id = id_of(long_name);
-    return bound(std::move(field), std::move(id), short_name, std::move(long_name), std::move(value_name),
-                 std::move(help));
+    return bound(std::move(field),
+                 {std::move(id), short_name, std::move(long_name), std::move(value_name), std::move(help)});
 }
 template <class C, class T>
 ArgDef option(T C::*member, char short_name, std::string long_name, std::string value_name, std::string help) {
@@ -175,7 +183,7 @@ ArgDef flag(T C::*member, char short_name, std::string long_name, std::string he
 
 template <class C, class T>
 ArgDef positional(T C::*member, std::string id, std::string value_name, std::string help) {
-    ArgDef a = bound(field_of(member), std::move(id), 0, {}, std::move(value_name), std::move(help));
+    ArgDef a = bound(field_of(member), {std::move(id), 0, {}, std::move(value_name), std::move(help)});
     a.positional = true;
     return a;
 }

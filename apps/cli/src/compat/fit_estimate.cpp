@@ -36,13 +36,17 @@ ModelFit estimate_model_fit(const HardwareInfo& hardware, std::string_view capab
     const double need_vram = model.min_vram_gb;
     const double need_ram = model.min_ram_gb;
 
-    const double ratio = need_vram > 0 ? std::clamp(vram / need_vram, 0.2, 2.2) : 1.0;
-    const double base = model.recommended_decode_tok_s ? 0.35 * *model.recommended_decode_tok_s : 19.25;
-    const double compute = tflops > 0 ? 1.5 * vram + 8 * tflops : larger(cpu_score / 20, 8.0);
-    const double speed = larger(4.0, base * ratio + compute / std::sqrt(larger(need_vram, 1.0) / 3.5) * 0.65);
+    const double ratio =
+        need_vram > 0 ? std::clamp(vram / need_vram, kFitVramRatioMin, kFitVramRatioMax) : kFitRatioWithoutNeed;
+    const double base = model.recommended_decode_tok_s ? kFitReferenceSpeedShare * *model.recommended_decode_tok_s
+                                                       : kFitDefaultBaseSpeed;
+    const double compute = tflops > 0 ? kFitComputePerVramGb * vram + kFitComputePerTflops * tflops
+                                      : larger(cpu_score / kFitCpuScoreDivisor, kFitCpuComputeFloor);
+    const double size_scale = std::sqrt(larger(need_vram, kFitMinSizeGb) / kFitSizeScaleGb);
+    const double speed = larger(kFitMinSpeed, base * ratio + compute / size_scale * kFitComputeShare);
 
-    const double vram_ratio = need_vram > 0 ? vram / need_vram : 1.0;
-    const double ram_ratio = need_ram > 0 ? ram / need_ram : 1.0;
+    const double vram_ratio = need_vram > 0 ? vram / need_vram : kFitRatioWithoutNeed;
+    const double ram_ratio = need_ram > 0 ? ram / need_ram : kFitRatioWithoutNeed;
 
     ModelFit fit;
     fit.capability = std::string(capability_name);
@@ -53,25 +57,25 @@ ModelFit estimate_model_fit(const HardwareInfo& hardware, std::string_view capab
     fit.min_ram_gb = need_ram;
     fit.estimated_decode_tok_s = speed;
     // Comparisons with a NaN ratio are false, so such a model is not recommended.
-    if (vram_ratio >= 1 && ram_ratio >= 1) {
-        fit.status = fit_text::kLikely;
-        fit.confidence = gpu ? fit_text::kMedium : fit_text::kLow;
+    if (vram_ratio >= kFitLikelyRatio && ram_ratio >= kFitLikelyRatio) {
+        fit.status = FitStatus::Likely;
+        fit.confidence = gpu ? FitConfidence::Medium : FitConfidence::Low;
         fit.why = fmt::format(fit_text::kWhyLikely, vram, need_vram, ram, need_ram);
-    } else if (vram_ratio >= 0.85 && ram_ratio >= 0.85) {
-        fit.status = fit_text::kExperimental;
-        fit.confidence = fit_text::kLow;
+    } else if (vram_ratio >= kFitNearFitRatio && ram_ratio >= kFitNearFitRatio) {
+        fit.status = FitStatus::Experimental;
+        fit.confidence = FitConfidence::Low;
         fit.why = fmt::format(fit_text::kWhyExperimental, speed);
     } else {
-        fit.status = fit_text::kNotRecommended;
-        fit.confidence = fit_text::kLow;
+        fit.status = FitStatus::NotRecommended;
+        fit.confidence = FitConfidence::Low;
         fit.why = fmt::format(fit_text::kWhyNotRecommended, need_vram, need_ram);
     }
     return fit;
 }
 
-int fit_status_rank(std::string_view status) {
-    if (status == fit_text::kLikely) return 3;
-    if (status == fit_text::kExperimental) return 2;
+int fit_status_rank(FitStatus status) {
+    if (status == FitStatus::Likely) return 3;
+    if (status == FitStatus::Experimental) return 2;
     return 1;
 }
 
@@ -92,9 +96,11 @@ void sort_model_fits(std::vector<ModelFit>& fits) {
 std::string fit_bottleneck_text(const HardwareInfo& hardware) {
     const GpuInfo* gpu = first_gpu(hardware);
     if (!gpu) return std::string(fit_text::kNoGpu);
-    if (gpu->vram_gb < 10) return fmt::format(fit_text::kVramBottleneck, gpu->vram_gb);
-    if (hardware.memory.total_gb < 16) return fmt::format(fit_text::kRamBottleneck, hardware.memory.total_gb);
-    if (hardware.cpu.logical_cores < 8) return fmt::format(fit_text::kThreadBottleneck, hardware.cpu.logical_cores);
+    if (gpu->vram_gb < kFitVramBottleneckGb) return fmt::format(fit_text::kVramBottleneck, gpu->vram_gb);
+    if (hardware.memory.total_gb < kFitRamBaselineGb)
+        return fmt::format(fit_text::kRamBottleneck, hardware.memory.total_gb);
+    if (hardware.cpu.logical_cores < kFitThreadBaseline)
+        return fmt::format(fit_text::kThreadBottleneck, hardware.cpu.logical_cores);
     return std::string(fit_text::kBalanced);
 }
 
@@ -108,7 +114,7 @@ std::vector<std::string> fit_capability_names(std::string_view capability) {
 std::vector<ModelFit> listed_model_fits(const std::vector<ModelFit>& sorted, std::uint64_t top_requested) {
     std::vector<ModelFit> listed;
     for (const ModelFit& fit : sorted)
-        if (fit.status != fit_text::kNotRecommended) listed.push_back(fit);
+        if (fit.status != FitStatus::NotRecommended) listed.push_back(fit);
     if (listed.empty()) listed = sorted;
     if (listed.size() > top_requested) listed.resize(top_requested);
     return listed;
@@ -121,7 +127,7 @@ FitSpeeds estimated_fit_speeds(const std::vector<ModelFit>& listed) {
     for (std::size_t i = 0; i < count; ++i) sum += listed[i].estimated_decode_tok_s;
     FitSpeeds speeds;
     speeds.generation = sum / static_cast<double>(count);
-    speeds.prompt = speeds.generation > 0 ? 1.6 * speeds.generation : 0.0;
+    speeds.prompt = speeds.generation > 0 ? kFitPromptSpeedFactor * speeds.generation : 0.0;
     return speeds;
 }
 
@@ -146,8 +152,8 @@ FitResult estimate_fit(const HardwareInfo& hardware, const SourcedCatalog& catal
     result.summary.top_models = listed_model_fits(fits, result.top_requested);
     result.summary.bottleneck = fit_bottleneck_text(hardware);
     const bool any_likely = std::any_of(result.summary.top_models.begin(), result.summary.top_models.end(),
-                                        [](const ModelFit& f) { return f.status == fit_text::kLikely; });
-    result.summary.confidence = any_likely ? fit_text::kMedium : fit_text::kLow;
+                                        [](const ModelFit& f) { return f.status == FitStatus::Likely; });
+    result.summary.confidence = any_likely ? FitConfidence::Medium : FitConfidence::Low;
     result.summary.catalog_version = catalog.catalog.version;
     result.speeds = estimated_fit_speeds(result.summary.top_models);
     return result;

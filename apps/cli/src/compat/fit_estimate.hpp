@@ -15,12 +15,53 @@
 
 namespace corvalite {
 
+// The numbers of the estimate: speeds in tokens per second, memory in GB.
+
+/// The least factor by which video memory over the model's need scales the starting speed.
+inline constexpr double kFitVramRatioMin = 0.2;
+/// The greatest factor by which video memory over the model's need scales the starting speed.
+inline constexpr double kFitVramRatioMax = 2.2;
+/// A memory ratio taken as met when the model names no need.
+inline constexpr double kFitRatioWithoutNeed = 1.0;
+/// The share of the catalogue's recommended decode speed that the speed starts from.
+inline constexpr double kFitReferenceSpeedShare = 0.35;
+/// The speed's starting point when the catalogue recommends none.
+inline constexpr double kFitDefaultBaseSpeed = 19.25;
+/// Compute points per GB of video memory, on a GPU with a TFLOPS figure.
+inline constexpr double kFitComputePerVramGb = 1.5;
+/// Compute points per TFLOPS, on a GPU with a TFLOPS figure.
+inline constexpr double kFitComputePerTflops = 8.0;
+/// Without a TFLOPS figure the compute points are the CPU's performance score over this.
+inline constexpr double kFitCpuScoreDivisor = 20.0;
+/// The least compute points from the CPU's performance score.
+inline constexpr double kFitCpuComputeFloor = 8.0;
+/// The compute points shrink with the square root of the model's need over this size.
+inline constexpr double kFitSizeScaleGb = 3.5;
+/// The least need counted when the compute points shrink with the model's size.
+inline constexpr double kFitMinSizeGb = 1.0;
+/// The share of the size-scaled compute points added to the starting speed.
+inline constexpr double kFitComputeShare = 0.65;
+/// No model's speed is estimated below this.
+inline constexpr double kFitMinSpeed = 4.0;
+/// Video memory and RAM both at least this share of the need: "Likely".
+inline constexpr double kFitLikelyRatio = 1.0;
+/// Video memory and RAM both at least this share of the need: "Experimental"; less: "Not Recommended".
+inline constexpr double kFitNearFitRatio = 0.85;
+/// A first GPU with less video memory than this is the bottleneck.
+inline constexpr double kFitVramBottleneckGb = 10.0;
+/// Less RAM than this is the bottleneck when the video memory is not.
+inline constexpr double kFitRamBaselineGb = 16.0;
+/// Fewer CPU threads than this are the bottleneck when neither memory is.
+inline constexpr std::uint64_t kFitThreadBaseline = 8;
+/// The estimated prompt speed is this many times the estimated generation speed.
+inline constexpr double kFitPromptSpeedFactor = 1.6;
+
 /// The verdict for one catalogue model on this hardware (only the first GPU counts).
 ModelFit estimate_model_fit(const HardwareInfo& hardware, std::string_view capability_name,
                             const CapabilityCatalogModel& model);
 
-/// "Likely" 3, "Experimental" 2, any other text 1.
-int fit_status_rank(std::string_view status);
+/// "Likely" 3, "Experimental" 2, "Not Recommended" 1.
+int fit_status_rank(FitStatus status);
 
 /// Less when `a` is listed before `b`: the higher rank first, then the faster; equal
 /// speeds and NaN compare equivalent.

@@ -6,12 +6,7 @@
 
 namespace corvalite::fit_text {
 
-// Verdicts.
-inline constexpr std::string_view kLikely = "Likely";
-inline constexpr std::string_view kExperimental = "Experimental";
-inline constexpr std::string_view kNotRecommended = "Not Recommended";
-inline constexpr std::string_view kMedium = "medium";
-inline constexpr std::string_view kLow = "low";
+// Verdicts (the status and confidence texts stand beside their types in fit_records.hpp).
 inline constexpr std::string_view kDefaultQuant = "Q4_K_M";
 inline constexpr std::string_view kWhyLikely = "Meets memory envelope (VRAM {:.1f}/{:.1f} GB, RAM {:.1f}/{:.1f} GB).";
 inline constexpr std::string_view kWhyExperimental = "Near-fit memory envelope; expect tighter throughput (~{:.1f} tok/s).";

@@ -15,8 +15,8 @@ nlohmann::json model_fits_to_json(const std::vector<ModelFit>& fits) {
             {"min_vram_gb", json_number(fit.min_vram_gb)},
             {"min_ram_gb", json_number(fit.min_ram_gb)},
             {"estimated_decode_tok_s", json_number(fit.estimated_decode_tok_s)},
-            {"status", fit.status},
-            {"confidence", fit.confidence},
+            {"status", fit_status_text(fit.status)},
+            {"confidence", fit_confidence_text(fit.confidence)},
             {"why", fit.why},
         });
     }

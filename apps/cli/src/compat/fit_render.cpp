@@ -33,9 +33,10 @@ void add_models(std::string& out, const std::vector<ModelFit>& listed, const Pai
     for (std::size_t i = 0; i < listed.size(); ++i) {
         const ModelFit& fit = listed[i];
         out += fmt::format(fit_text::kModelLine, i + 1, console_safe_excerpt(fit.display_name),
-                           console_safe_excerpt(fit.capability), fit.status, fit.estimated_decode_tok_s);
+                           console_safe_excerpt(fit.capability), fit_status_text(fit.status),
+                           fit.estimated_decode_tok_s);
         out += fmt::format(fit_text::kModelDetailLine, console_safe_excerpt(fit.quant), fit.min_vram_gb, fit.min_ram_gb,
-                           fit.confidence);
+                           fit_confidence_text(fit.confidence));
     }
 }
 

@@ -27,9 +27,14 @@ void send_event(results_service::ApiClient& client, std::string_view name, const
 
 FitSubmission submit_fit(results_service::ApiClient& client, const HardwareInfo& hardware, const FitResult& result,
                          const cli::Fit& options, const Settings& settings) {
-    const auto answer = results_service::submit_estimated_fit(
-        client, hardware, result.summary, result.speeds.prompt, result.speeds.generation, !options.anonymous,
-        results_service::detect_country_code(settings.locale), settings.allowlists);
+    const results_service::EstimatedFitTerms terms{
+        .estimated_prompt_tok_s = result.speeds.prompt,
+        .estimated_gen_tok_s = result.speeds.generation,
+        .is_public = !options.anonymous,
+        .country_code = results_service::detect_country_code(settings.locale),
+    };
+    const auto answer =
+        results_service::submit_estimated_fit(client, hardware, result.summary, terms, settings.allowlists);
     if (!answer) return FitSubmitFailed{answer.error().message()};
     FitSubmitted submitted{answer->submission_id, answer->view_url.value_or(""), answer->share_url.value_or("")};
     send_event(client, kFitSubmittedEvent,

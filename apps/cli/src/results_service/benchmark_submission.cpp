@@ -25,19 +25,18 @@ void print_failure(console::Output& out, std::string_view line) {
 }
 
 /// The verified path up to the accepted answer; its error is the reason it failed.
-Result<SubmitResponse> submit_verified(ApiClient& client, const HardwareInfo& hardware,
+Result<SubmitResponse> submit_verified(const SubmissionChannel& channel, const HardwareInfo& hardware,
                                        const benchmark::CanonicalRunResult& run, const BenchmarkSession& session,
-                                       const RealRunTerms& terms, const net::NetworkAllowlists& allowlists,
-                                       console::Output& out) {
+                                       const RealRunTerms& terms) {
     const auto digest = verified_model_digest(session, run);
     if (!digest) return digest.error();
     const auto document =
-        build_verified_payload(session, hardware, run, *digest, terms.is_public, terms.country_code);
+        build_verified_payload(session, hardware, run, {*digest, terms.is_public, terms.country_code});
     if (!document) return document.error();
-    print_sending_line(out, msg::kSendingVerified);
-    const auto outcome = client.http.send(
-        {client.base_url + "/benchmarks/submit-verified", json_body_text(*document), net::BodyReading::always});
-    return parse_submit_response(outcome, SubmitFlavour::verified, allowlists);
+    print_sending_line(channel.out, msg::kSendingVerified);
+    const auto outcome = channel.client.http.send({channel.client.base_url + "/benchmarks/submit-verified",
+                                                   json_body_text(*document), net::BodyReading::always});
+    return parse_submit_response(outcome, SubmitFlavour::verified, channel.allowlists);
 }
 
 }  // namespace
@@ -52,15 +51,15 @@ Result<std::string> verified_model_digest(const BenchmarkSession& session, const
     return measured;
 }
 
-SubmissionOutcome submit_benchmark_result(const HardwareInfo& hardware, const benchmark::CanonicalRunResult& run,
-                                          const std::optional<BenchmarkSession>& session,
-                                          const RunSubmissionTerms& terms, const SubmissionSettings& settings,
+SubmissionOutcome submit_benchmark_result(const RunSubmission& submission, const SubmissionSettings& settings,
                                           console::Output& out) {
+    const auto& [hardware, run, session, terms] = submission;
     const ApiBaseChoice base = resolve_api_base(settings.primary_api_base, settings.backup_api_base, out);
     if (base.used_backup) {
         print_status_line(out, console::tag_info_blue(), msg::api_fallback_in_use(settings.backup_api_base));
     }
     ApiClient client = create_http_client(base.base_url, out);
+    const SubmissionChannel channel{client, settings.allowlists, out};
     const auto health = check_api_health(client);
     if (!health || !*health) {
         print_status_line(out, console::tag_warn(), msg::kApiUnavailable);
@@ -74,13 +73,13 @@ SubmissionOutcome submit_benchmark_result(const HardwareInfo& hardware, const be
                                 detect_country_code(settings.locale)};
 
     if (!session) {
-        auto answer = submit_benchmark(client, hardware, run, real_run, settings.allowlists, out);
+        auto answer = submit_benchmark(channel, hardware, run, real_run);
         if (answer) return {std::move(answer).value()};
         print_failure(out, client_messages::submission_failed(SubmitFlavour::plain, answer.error().message()));
         return {};
     }
 
-    auto verified = submit_verified(client, hardware, run, *session, real_run, settings.allowlists, out);
+    auto verified = submit_verified(channel, hardware, run, *session, real_run);
     if (verified) {
         // The submission stands whatever becomes of its event.
         (void)send_analytics_event(client, msg::kRunVerifiedCompletedEvent,
@@ -89,7 +88,7 @@ SubmissionOutcome submit_benchmark_result(const HardwareInfo& hardware, const be
     }
     print_failure(out, msg::verified_submit_failed(verified.error().message()));
     print_status_line(out, console::tag_info_blue(), msg::kSavingAsRealRun);
-    auto fallback = submit_benchmark(client, hardware, run, real_run, settings.allowlists, out);
+    auto fallback = submit_benchmark(channel, hardware, run, real_run);
     if (fallback) return {std::move(fallback).value()};
     print_failure(out, msg::fallback_submit_failed(fallback.error().message()));
     return {};

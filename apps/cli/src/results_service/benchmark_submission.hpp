@@ -46,6 +46,14 @@ struct RunSubmissionTerms {
     bool anonymous = false;              ///< an anonymous run is submitted as not public
 };
 
+/// A finished run as it is submitted (borrowed from the caller).
+struct RunSubmission {
+    const HardwareInfo& hardware;
+    const benchmark::CanonicalRunResult& run;
+    const std::optional<BenchmarkSession>& session;  ///< none: the run goes as a real run only
+    RunSubmissionTerms terms;
+};
+
 /// The normalised model digest that both the session and the run name, or the failure
 /// of the verified path: the session names none, either digest is malformed (the error
 /// names it "session.model_sha256" or "benchmark.model_sha256"), or the two differ.
@@ -57,9 +65,7 @@ Result<std::string> verified_model_digest(const BenchmarkSession& session, const
 /// verified submission fails, as a "quick" real run. Every line goes to standard output;
 /// texts from the service are printed without their control characters. The challenge
 /// token is sent only inside the verified document.
-SubmissionOutcome submit_benchmark_result(const HardwareInfo& hardware, const benchmark::CanonicalRunResult& run,
-                                          const std::optional<BenchmarkSession>& session,
-                                          const RunSubmissionTerms& terms, const SubmissionSettings& settings,
+SubmissionOutcome submit_benchmark_result(const RunSubmission& submission, const SubmissionSettings& settings,
                                           console::Output& out);
 
 }  // namespace corvalite::results_service

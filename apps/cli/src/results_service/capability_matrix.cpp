@@ -3,7 +3,6 @@
 #include <string_view>
 
 #include "benchmark/execution_profile.hpp"
-#include "benchmark/stability_policy.hpp"
 
 namespace corvalite::results_service {
 namespace {
@@ -47,14 +46,14 @@ nlohmann::json unverified_grade(const GradedCategory& c, double x) {
 }
 
 std::string_view matrix_confidence(const benchmark::CanonicalRunResult& run, bool verified) {
-    const bool stable = run.run_quality_status == benchmark::kStatusStable;
+    const bool stable = run.run_quality_status == benchmark::RunQuality::Stable;
     if (stable && run.strict_mode && verified) return "high";
     if (stable) return "medium";
     return "low";
 }
 
 bool verified_regime(const benchmark::CanonicalRunResult& run) {
-    return run.execution_profile == benchmark::kProfileVerifiedGpu && run.gpu_acceleration_active;
+    return run.execution_profile == benchmark::ExecutionProfileKind::VerifiedGpu && run.gpu_acceleration_active;
 }
 
 }  // namespace

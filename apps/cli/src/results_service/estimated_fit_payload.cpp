@@ -11,23 +11,22 @@ nlohmann::json quick_fit_object(const QuickFitSummary& summary) {
             {"capability", summary.capability},
             {"top_models", model_fits_to_json(summary.top_models)},
             {"bottleneck", summary.bottleneck},
-            {"confidence", summary.confidence},
+            {"confidence", fit_confidence_text(summary.confidence)},
             {"catalog_version", summary.catalog_version}};
 }
 
 }  // namespace
 
 nlohmann::json build_estimated_fit_payload(const HardwareInfo& hardware, const QuickFitSummary& quick_fit,
-                                           double estimated_prompt_tok_s, double estimated_gen_tok_s,
-                                           bool is_public, const std::optional<std::string>& country_code) {
+                                           const EstimatedFitTerms& terms) {
     nlohmann::json b = nlohmann::json::object();
     b["type"] = "estimated_fit_v1";
     b["duration_seconds"] = 0;
     add_synthetic_gpu_figures(b, hardware.gpus);
-    b["estimated_prompt_tok_s"] = json_number(estimated_prompt_tok_s);
-    b["estimated_gen_tok_s"] = json_number(estimated_gen_tok_s);
+    b["estimated_prompt_tok_s"] = json_number(terms.estimated_prompt_tok_s);
+    b["estimated_gen_tok_s"] = json_number(terms.estimated_gen_tok_s);
     b["quick_fit"] = quick_fit_object(quick_fit);
-    return submitted_document(hardware, std::move(b), metadata_block(is_public, country_code));
+    return submitted_document(hardware, std::move(b), metadata_block(terms.is_public, terms.country_code));
 }
 
 }  // namespace corvalite::results_service

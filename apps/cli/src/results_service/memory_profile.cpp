@@ -10,30 +10,26 @@
 namespace corvalite::results_service {
 namespace {
 
-constexpr std::string_view kUnifiedApple = "unified_apple";
-constexpr std::string_view kIntegratedShared = "integrated_shared";
-constexpr std::string_view kDedicatedDiscrete = "dedicated_discrete";
-constexpr std::string_view kUnknown = "unknown";
-
 bool contains_any(std::string_view text, std::initializer_list<std::string_view> needles) {
     for (std::string_view needle : needles)
         if (contains(text, needle)) return true;
     return false;
 }
 
-std::string_view classify(const HardwareInfo& hardware) {
+MemoryArchitecture classify(const HardwareInfo& hardware) {
+    using enum MemoryArchitecture;
     const GpuInfo* first = hardware.gpus.empty() ? nullptr : &hardware.gpus.front();
     const std::string name = first ? lower_for_matching(first->name) : std::string();
-    if (first && first->vendor == GpuVendor::Apple) return kUnifiedApple;
-    if (first && contains_any(name, {"apple", "m1", "m2", "m3", "m4"})) return kUnifiedApple;
+    if (first && first->vendor == GpuVendor::Apple) return UnifiedApple;
+    if (first && contains_any(name, {"apple", "m1", "m2", "m3", "m4"})) return UnifiedApple;
     if (contains(lower_for_matching(hardware.system.os_name), "mac") &&
         contains(lower_for_matching(hardware.cpu.brand), "apple"))
-        return kUnifiedApple;
-    if (first && first->vendor == GpuVendor::Intel) return kIntegratedShared;
-    if (first && contains_any(name, {"iris", "uhd", "integrated", "radeon graphics"})) return kIntegratedShared;
-    if (first && first->vram_gb > 0) return kDedicatedDiscrete;
-    if (hardware.memory.total_gb > 0) return kIntegratedShared;
-    return kUnknown;
+        return UnifiedApple;
+    if (first && first->vendor == GpuVendor::Intel) return IntegratedShared;
+    if (first && contains_any(name, {"iris", "uhd", "integrated", "radeon graphics"})) return IntegratedShared;
+    if (first && first->vram_gb > 0) return DedicatedDiscrete;
+    if (hardware.memory.total_gb > 0) return IntegratedShared;
+    return Unknown;
 }
 
 // "The smaller/larger of" ignores a NaN operand, as IEEE minNum/maxNum do.
@@ -55,14 +51,14 @@ MemoryProfile classify_memory_architecture(const HardwareInfo& hardware) {
     const double total = hardware.memory.total_gb;
     const double vram = hardware.gpus.empty() ? 0.0 : hardware.gpus.front().vram_gb;
     double effective = 0;
-    if (profile.memory_architecture == kUnifiedApple) {
+    if (profile.memory_architecture == MemoryArchitecture::UnifiedApple) {
         const double rounded = round_to_tenth(total);
         effective = std::fmin(0.7 * rounded, std::fmax(rounded - unified_reserve_gb(rounded), 0.0));
         profile.unified_memory_total_gb = rounded;
         profile.is_unified_memory = true;
-    } else if (profile.memory_architecture == kIntegratedShared) {
+    } else if (profile.memory_architecture == MemoryArchitecture::IntegratedShared) {
         effective = shared_memory_gb(total);
-    } else if (profile.memory_architecture == kDedicatedDiscrete || vram > 0) {
+    } else if (profile.memory_architecture == MemoryArchitecture::DedicatedDiscrete || vram > 0) {
         effective = discrete_memory_gb(vram);
     } else {
         effective = shared_memory_gb(total);

@@ -26,7 +26,7 @@ nlohmann::json hardware_block(const HardwareInfo& hardware, const MemoryProfile&
     block["gpu_model"] = gpu ? nlohmann::json(gpu->name) : nlohmann::json(nullptr);
     block["gpu_vendor"] = gpu ? nlohmann::json(gpu_vendor_variant_name(gpu->vendor)) : nlohmann::json(nullptr);
     block["is_unified_memory"] = memory.is_unified_memory;
-    block["memory_architecture"] = memory.memory_architecture;
+    block["memory_architecture"] = memory_architecture_text(memory.memory_architecture);
     block["ram_gb"] = json_number(hardware.memory.total_gb);
     block["storage_gb"] = json_optional(largest_storage_gb(hardware.storage), json_number);
     block["unified_memory_total_gb"] = json_optional(memory.unified_memory_total_gb, json_number);

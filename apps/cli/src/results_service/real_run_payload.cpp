@@ -7,11 +7,10 @@
 namespace corvalite::results_service {
 
 nlohmann::json build_real_run_payload(const HardwareInfo& hardware, const benchmark::CanonicalRunResult& run,
-                                      std::string_view benchmark_type, std::uint64_t duration_seconds,
-                                      bool is_public, const std::optional<std::string>& country_code) {
+                                      const RealRunTerms& terms) {
     nlohmann::json b = nlohmann::json::object();
-    b["type"] = benchmark_type;
-    b["duration_seconds"] = low_bits_signed32(duration_seconds);
+    b["type"] = terms.benchmark_type;
+    b["duration_seconds"] = low_bits_signed32(terms.duration_seconds);
     add_synthetic_gpu_figures(b, hardware.gpus);
     // A real run is measured, never estimated.
     b["estimated_prompt_tok_s"] = nullptr;
@@ -21,7 +20,7 @@ nlohmann::json build_real_run_payload(const HardwareInfo& hardware, const benchm
     b["real_prompt_tok_s"] = json_number(run.real_prompt_tok_s);
     b["real_gen_tok_s"] = json_number(run.real_gen_tok_s);
     b["real_vram_used_mb"] = low_bits_signed32_or_null(run.real_vram_used_mb);
-    return submitted_document(hardware, std::move(b), metadata_block(is_public, country_code));
+    return submitted_document(hardware, std::move(b), metadata_block(terms.is_public, terms.country_code));
 }
 
 }  // namespace corvalite::results_service

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -14,11 +13,19 @@
 
 namespace corvalite::results_service {
 
+/// What the real-run document says besides the run's figures.
+struct RealRunTerms {
+    std::string benchmark_type;           ///< sent unchanged ("quick" at the end of a canonical run)
+    std::uint64_t duration_seconds = 0;   ///< the run's measured time in whole seconds
+    bool is_public = true;                ///< false for an anonymous run
+    std::optional<std::string> country_code;
+
+    friend bool operator==(const RealRunTerms&, const RealRunTerms&) = default;
+};
+
 /// {benchmark, hardware, metadata, system}. `benchmark_type` is sent unchanged and
-/// `duration_seconds` as its low 32 bits read as a signed number; `is_public` is false for
-/// an anonymous run.
+/// `duration_seconds` as its low 32 bits read as a signed number.
 nlohmann::json build_real_run_payload(const HardwareInfo& hardware, const benchmark::CanonicalRunResult& run,
-                                      std::string_view benchmark_type, std::uint64_t duration_seconds,
-                                      bool is_public, const std::optional<std::string>& country_code);
+                                      const RealRunTerms& terms);
 
 }  // namespace corvalite::results_service

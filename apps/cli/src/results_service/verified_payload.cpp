@@ -43,7 +43,7 @@ nlohmann::json context_sweep_json(const benchmark::ContextSweepResult& sweep) {
     nlohmann::json levels = nlohmann::json::array();
     for (const benchmark::ContextSweepLevel& level : sweep.levels) {
         levels.push_back({{"context_tokens", level.context_tokens},
-                          {"status", level.status},
+                          {"status", benchmark::sweep_level_status_text(level.status)},
                           {"prompt_tokens", json_optional(level.prompt_tokens)},
                           {"decode_tok_s", json_optional(level.decode_tok_s, json_number)},
                           {"prefill_ms", json_optional(level.prefill_ms, json_number)},
@@ -62,12 +62,13 @@ nlohmann::json benchmark_json(const BenchmarkSession& session, const HardwareInf
     b["benchmark_profile_id"] = run.benchmark_profile_id;
     b["methodology_version"] = run.methodology_version;
     b["prompt_pack_hash"] = run.prompt_pack_hash;
-    b["benchmark_type"] =
-        run.execution_profile == benchmark::kProfileVerifiedGpu ? "verified_v1_1" : "verified_cpu_compat";
-    b["execution_profile"] = run.execution_profile;
+    b["benchmark_type"] = run.execution_profile == benchmark::ExecutionProfileKind::VerifiedGpu
+                              ? "verified_v1_1"
+                              : "verified_cpu_compat";
+    b["execution_profile"] = benchmark::execution_profile_text(run.execution_profile);
     b["gpu_physical_detected"] = run.gpu_physical_detected;
     b["gpu_acceleration_active"] = run.gpu_acceleration_active;
-    b["reason_code"] = run.reason_code;
+    b["reason_code"] = benchmark::execution_reason_text(run.reason_code);
     b["timing_semantics_version"] = run.timing_semantics_version;
     b["duration_seconds"] = rounded_saturating_signed32(run.total_time_s);
     b["session_total_seconds"] = json_number(run.session_total_seconds);
@@ -100,7 +101,7 @@ nlohmann::json benchmark_json(const BenchmarkSession& session, const HardwareInf
     b["stability_decode_range_pct"] = json_number(run.stability_decode_range_pct);
     b["stability_prefill_range_pct"] = json_number(run.stability_prefill_range_pct);
     b["stability_ttft_range_pct"] = json_number(run.stability_ttft_range_pct);
-    b["run_quality_status"] = run.run_quality_status;
+    b["run_quality_status"] = benchmark::run_quality_text(run.run_quality_status);
     b["run_quality_reason"] = run.run_quality_reason;
     b["capability_matrix"] = capability_matrix_json(run);
     b["tier_policy_version"] = "v5_class_only_v1";
@@ -111,9 +112,8 @@ nlohmann::json benchmark_json(const BenchmarkSession& session, const HardwareInf
 }  // namespace
 
 Result<nlohmann::json> build_verified_payload(const BenchmarkSession& session, const HardwareInfo& hardware,
-                                              const CanonicalRunResult& run, std::string_view model_sha256,
-                                              bool is_public, const std::optional<std::string>& country_code) {
-    nlohmann::json benchmark = benchmark_json(session, hardware, run, model_sha256);
+                                              const CanonicalRunResult& run, const VerifiedRunTerms& terms) {
+    nlohmann::json benchmark = benchmark_json(session, hardware, run, terms.model_sha256);
     if (run.context_sweep) {
         try {
             benchmark["context_sweep"] = context_sweep_json(*run.context_sweep);
@@ -122,7 +122,7 @@ Result<nlohmann::json> build_verified_payload(const BenchmarkSession& session, c
         }
     }
     nlohmann::json document =
-        submitted_document(hardware, std::move(benchmark), metadata_block(is_public, country_code));
+        submitted_document(hardware, std::move(benchmark), metadata_block(terms.is_public, terms.country_code));
     document["session"] = {{"challenge_token", session.challenge_token}, {"session_id", session.session_id}};
     return document;
 }

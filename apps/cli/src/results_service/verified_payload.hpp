@@ -4,7 +4,6 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -15,12 +14,18 @@
 
 namespace corvalite::results_service {
 
-/// {benchmark, hardware, metadata, session, system}. `model_sha256` is the normalised digest
-/// the caller checked against the session's; `is_public` is false for an anonymous run.
-/// Fails only when the run's context sweep cannot be turned into its object.
+/// What the verified document says besides the session, the machine and the run.
+struct VerifiedRunTerms {
+    std::string model_sha256;  ///< the normalised digest the caller checked against the session's
+    bool is_public = true;     ///< false for an anonymous run
+    std::optional<std::string> country_code;
+
+    friend bool operator==(const VerifiedRunTerms&, const VerifiedRunTerms&) = default;
+};
+
+/// {benchmark, hardware, metadata, session, system}. Fails only when the run's context
+/// sweep cannot be turned into its object.
 Result<nlohmann::json> build_verified_payload(const BenchmarkSession& session, const HardwareInfo& hardware,
-                                              const benchmark::CanonicalRunResult& run,
-                                              std::string_view model_sha256, bool is_public,
-                                              const std::optional<std::string>& country_code);
+                                              const benchmark::CanonicalRunResult& run, const VerifiedRunTerms& terms);
 
 }  // namespace corvalite::results_service

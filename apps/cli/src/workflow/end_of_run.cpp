@@ -45,9 +45,9 @@ ExitCode report_and_submit_results(const FinishedRun& finished, const results_se
     print_score_guide(out, finished.run);
     print_stability_check(out, finished.run);
     print_submitting_heading(out);
-    const results_service::SubmissionOutcome outcome =
-        submit_benchmark_result(finished.hardware, finished.run, finished.session,
-                                {finished.duration_seconds, finished.anonymous}, settings, out);
+    const results_service::SubmissionOutcome outcome = submit_benchmark_result(
+        {finished.hardware, finished.run, finished.session, {finished.duration_seconds, finished.anonymous}}, settings,
+        out);
     return show_submission_outcome(outcome, finished, settings.allowlists, open_results_page, out);
 }
 

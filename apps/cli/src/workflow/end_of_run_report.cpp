@@ -49,7 +49,8 @@ bool is_eligible(const results_service::SubmitResponse& answer) {
 
 std::string_view server_trust_state(bool eligible, const benchmark::CanonicalRunResult& run) {
     if (eligible) return "Verified GPU (Leaderboard Eligible)";
-    if (run.execution_profile == benchmark::kProfileVerifiedGpu) return "Verified GPU (Provisional, No Leaderboard)";
+    if (run.execution_profile == benchmark::ExecutionProfileKind::VerifiedGpu)
+        return "Verified GPU (Provisional, No Leaderboard)";
     return "Real Compatibility (No Leaderboard)";
 }
 
@@ -65,7 +66,8 @@ void print_rank(Output& out, std::string_view name, const std::optional<results_
 }  // namespace
 
 std::string_view local_assessment(const benchmark::CanonicalRunResult& run) {
-    if (run.execution_profile != benchmark::kProfileVerifiedGpu) return "Real Compatibility (No Leaderboard)";
+    if (run.execution_profile != benchmark::ExecutionProfileKind::VerifiedGpu)
+        return "Real Compatibility (No Leaderboard)";
     return run.leaderboard_ready ? "Verified GPU (Local Provisional)" : "Verified GPU (Provisional, No Leaderboard)";
 }
 
@@ -96,18 +98,19 @@ void print_run_summary(Output& out, const HardwareInfo& hardware, const benchmar
     out.outf("  TTFT p50: {} ms\n", two_decimals(run.score_ttft_ms_p50));
     out.outf("  Runtime Backend: {}\n", run.backend_kind);
     out.outf("  GPU Layers: {}\n", run.n_gpu_layers);
-    out.outf("  Execution Profile: {}\n", run.execution_profile);
+    out.outf("  Execution Profile: {}\n", benchmark::execution_profile_text(run.execution_profile));
     out.outf("  GPU Detected: {}\n", yes_no(run.gpu_physical_detected));
     out.outf("  GPU Acceleration: {}\n", yes_no(run.gpu_acceleration_active));
-    out.outf("  Execution Reason: {}\n", run.reason_code);
+    out.outf("  Execution Reason: {}\n", benchmark::execution_reason_text(run.reason_code));
     print_context_lines(out, run.context_sweep);
     out.outf("  Local Leaderboard Readiness: {}\n", run.leaderboard_ready ? "YES" : "NO");
     out.outf("  Strict Mode: {}\n", run.strict_mode ? "enabled (default)" : "disabled (--fast)");
     out.outf("  Canonical Pass Time: {} s\n", one_decimal(run.total_time_s));
     out.outf("  Total Scored Session Time: {} s\n", one_decimal(run.session_total_seconds));
-    out.outf("  Run Quality: {} ({})\n", run.run_quality_status, run.run_quality_reason);
+    out.outf("  Run Quality: {} ({})\n", benchmark::run_quality_text(run.run_quality_status), run.run_quality_reason);
     const results_service::MemoryProfile memory = results_service::classify_memory_architecture(hardware);
-    out.outf("  Memory Architecture: {} | EMM: {} GB\n", memory.memory_architecture,
+    out.outf("  Memory Architecture: {} | EMM: {} GB\n",
+             results_service::memory_architecture_text(memory.memory_architecture),
              one_decimal(memory.effective_model_memory_gb));
     out.outf("  Class (local): {}\n", local_class(run.score_decode_tok_s));
     out.outf("{}\n", console::cyan_rule());
@@ -148,7 +151,8 @@ void print_stability_check(Output& out, const benchmark::CanonicalRunResult& run
              two_decimals(e.prefill_cv_pct), one_decimal(limits.prefill_pct));
     out.outf("  ttft range/cv={}% / {}% (range limit {}%)\n", two_decimals(run.stability_ttft_range_pct),
              two_decimals(e.ttft_cv_pct), one_decimal(limits.ttft_pct));
-    out.outf("  run_quality_status={} | run_quality_reason={}\n", run.run_quality_status, run.run_quality_reason);
+    out.outf("  run_quality_status={} | run_quality_reason={}\n", benchmark::run_quality_text(run.run_quality_status),
+             run.run_quality_reason);
     if (!e.failed_metrics.empty()) {
         out.outf("  failed_metrics={}\n", join(e.failed_metrics, " | "));
         out.outf("  retry_guidance={}\n", e.retry_guidance);

@@ -88,11 +88,11 @@ void print_devices(const std::vector<InferenceDevice>& devices, Output& out) {
 void print_execution_profile(const benchmark::ExecutionProfile& p, Output& out) {
     const console::Painter paint = out.painter();
     out.out(msg::execution_profile(paint(styled("[INFO]").bold())));
-    out.out(msg::profile_name(p.execution_profile));
+    out.out(msg::profile_name(benchmark::execution_profile_text(p.execution_profile)));
     out.out(msg::profile_gpu_detected(p.gpu_physical_detected));
     out.out(msg::profile_gpu_active(p.gpu_acceleration_active));
     out.out(msg::profile_eligible(p.leaderboard_eligible));
-    out.out(msg::profile_reason(p.reason_code));
+    out.out(msg::profile_reason(benchmark::execution_reason_text(p.reason_code)));
     if (p.gpu_physical_detected && !p.gpu_acceleration_active) {
         out.out(msg::gpu_not_active(paint(tag_info())));
     }
@@ -127,13 +127,13 @@ Status warm_up(llama_model* model, const llama_context_params& cparams, std::str
     for (std::uint32_t k = 1; k <= benchmark::kWarmupPasses; ++k) {
         out.out(msg::warmup_pass(paint(console::tag_info_dimmed()), k, benchmark::kWarmupPasses));
         Result<GenerationTiming> g =
-            run_timed_generation(model, cparams, *prompt, benchmark::kWarmupTokens, mode.token_limit, out);
+            run_timed_generation(model, cparams, {*prompt, benchmark::kWarmupTokens, mode.token_limit}, out);
         if (!g) return g.error();
         if (k == 1) std::this_thread::sleep_for(std::chrono::milliseconds(benchmark::kWarmupPauseMs));
     }
     out.out(msg::warmup_thermal(paint(tag_ok())));
     Result<GenerationTiming> g =
-        run_timed_generation(model, cparams, *prompt, benchmark::kThermalTokens, mode.token_limit, out);
+        run_timed_generation(model, cparams, {*prompt, benchmark::kThermalTokens, mode.token_limit}, out);
     if (!g) return g.error();
     std::this_thread::sleep_for(std::chrono::milliseconds(benchmark::kThermalPauseMs));
     out.out(msg::warmup_done(paint(tag_ok())));
@@ -155,7 +155,7 @@ Result<benchmark::PromptMeasurement> measure_prompt(llama_model* model, const ll
                                                     const benchmark::PassMode& mode, Output& out) {
     Result<std::string> prompt = build_canonical_prompt(model, task, mode.prefill_target, mode.token_limit);
     if (!prompt) return prompt.error();
-    Result<GenerationTiming> g = run_timed_generation(model, cparams, *prompt, decode_target, mode.token_limit, out);
+    Result<GenerationTiming> g = run_timed_generation(model, cparams, {*prompt, decode_target, mode.token_limit}, out);
     if (!g) return g.error();
 
     benchmark::PromptMeasurement m;
@@ -167,7 +167,8 @@ Result<benchmark::PromptMeasurement> measure_prompt(llama_model* model, const ll
         benchmark::rate_per_second(static_cast<double>(g->prompt_tokens), g->prefill_seconds));
     for (std::size_t k = 2; k <= mode.prefill_samples; ++k) {
         out.out(msg::prefill_probe(out.painter()(console::tag_info_dimmed()), k, mode.prefill_samples));
-        Result<GenerationTiming> probe = run_timed_generation(model, cparams, *prompt, 0, mode.token_limit, out);
+        Result<GenerationTiming> probe = run_timed_generation(
+            model, cparams, {.prompt = *prompt, .n_generate = 0, .max_prompt_tokens = mode.token_limit}, out);
         if (!probe) return probe.error();
         m.prefill_samples.push_back(
             benchmark::rate_per_second(static_cast<double>(probe->prompt_tokens), probe->prefill_seconds));

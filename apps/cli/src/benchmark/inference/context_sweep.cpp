@@ -76,7 +76,7 @@ benchmark::ContextSweepResult run_context_sweep_with(const benchmark::TokenCount
         benchmark::ContextSweepLevel level;
         level.context_tokens = c;
         if (!g) {
-            level.status = std::string(kSweepFailed);
+            level.status = benchmark::SweepLevelStatus::Failed;
             level.error = g.error().message();
             result.levels.push_back(std::move(level));
             break;
@@ -88,12 +88,12 @@ benchmark::ContextSweepResult run_context_sweep_with(const benchmark::TokenCount
         level.prefill_ms = g->prefill_seconds * 1000.0;
         level.ttft_ms = g->ttft_ms;
         if (threshold > rate) {
-            level.status = std::string(kSweepFailed);
+            level.status = benchmark::SweepLevelStatus::Failed;
             level.error = sweep_instability(c, rate, threshold);
             result.levels.push_back(std::move(level));
             break;
         }
-        level.status = std::string(kSweepVerified);
+        level.status = benchmark::SweepLevelStatus::Verified;
         largest_verified = c;
         result.levels.push_back(std::move(level));
     }
@@ -116,7 +116,7 @@ benchmark::ContextSweepResult run_context_sweep(llama_model* model, double basel
                                                  std::size_t n_generate, std::size_t max_prompt_tokens) {
         llama_context_params params = llama_context_default_params();
         params.n_ctx = context_tokens;
-        return run_timed_generation(model, params, prompt, n_generate, max_prompt_tokens, out);
+        return run_timed_generation(model, params, {prompt, n_generate, max_prompt_tokens}, out);
     };
     return run_context_sweep_with(count, generate, baseline_decode_tok_s);
 }

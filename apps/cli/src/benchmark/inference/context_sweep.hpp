@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <string_view>
 
 #include <llama.h>
 
@@ -30,9 +29,6 @@ inline constexpr int kSweepMaxMeasurements = 6;
 /// Fewest items of the first build (d = 256 gives 512 items) and of a shrunk build (d = 128).
 inline constexpr std::size_t kSweepMinHalfItems = 256;
 inline constexpr std::size_t kSweepMinShrunkHalfItems = 128;
-
-inline constexpr std::string_view kSweepVerified = "verified";
-inline constexpr std::string_view kSweepFailed = "failed";
 
 /// Runs one level's generation: context size, prompt, tokens to generate, prompt cut.
 using SweepGenerate = std::function<Result<GenerationTiming>(std::uint32_t context_tokens, const std::string& prompt,

@@ -42,11 +42,10 @@ Status download(const benchmark::CanonicalProfile& profile, const ModelStore& st
     auto hub = net::validate_model_hub_url(store.hub_url);
     if (!hub) return hub.error();
     const console::Painter paint = out.painter();
-    out.out(msg::downloading(paint(console::tag_info()), profile.display_name, profile.model_id, profile.filename,
-                             profile.revision, profile.download_size_mb));
+    out.out(msg::downloading(paint(console::tag_info()), profile));
     const std::string url = net::model_download_url(*hub, profile.model_id, profile.revision, profile.filename);
-    auto got = download_model_file(url, place.folder, profile.filename, expected_bytes(profile.download_size_mb),
-                                   store.limits, out);
+    auto got = download_model_file({url, profile.filename, expected_bytes(profile.download_size_mb), store.limits},
+                                   place.folder, out);
     if (!got) return got.error();
     out.out(msg::saved(paint(console::tag_ok()), place.model_path.string()));
     return {};

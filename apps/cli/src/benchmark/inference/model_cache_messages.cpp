@@ -38,10 +38,10 @@ std::string already_cached(const console::Painted& tag, std::string_view path) {
     return fmt::format("{} Model already cached: {}\n", tag, path);
 }
 
-std::string downloading(const console::Painted& tag, std::string_view display_name, std::string_view model_id,
-                        std::string_view filename, std::string_view revision, std::uint64_t size_mb) {
+std::string downloading(const console::Painted& tag, const benchmark::CanonicalProfile& profile) {
     return fmt::format("{} Downloading model: {}\n  Model ID: {}\n  File: {}\n  Revision: {}\n  Size: ~{} MB\n", tag,
-                       display_name, model_id, filename, revision, size_mb);
+                       profile.display_name, profile.model_id, profile.filename, profile.revision,
+                       profile.download_size_mb);
 }
 
 std::string saved(const console::Painted& tag, std::string_view path) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "benchmark/canonical_profile.hpp"
 #include "console/style.hpp"
 
 namespace corvalite::inference::model_messages {
@@ -37,8 +38,8 @@ std::string file_foreign(std::string_view path);
 
 // Console lines (standard output).
 std::string already_cached(const console::Painted& tag, std::string_view path);
-std::string downloading(const console::Painted& tag, std::string_view display_name, std::string_view model_id,
-                        std::string_view filename, std::string_view revision, std::uint64_t size_mb);
+/// The download notice: the profile's model name, id, file, revision and size.
+std::string downloading(const console::Painted& tag, const benchmark::CanonicalProfile& profile);
 std::string saved(const console::Painted& tag, std::string_view path);
 
 /// Why a cached model file is fetched once more.

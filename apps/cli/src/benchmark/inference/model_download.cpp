@@ -106,14 +106,14 @@ Result<std::string> next_hop(const std::string& from, const std::string& locatio
 
 }  // namespace
 
-Result<std::uint64_t> download_model_file(const std::string& url, const ModelCacheFolder& folder,
-                                          std::string_view filename, std::uint64_t fallback_total,
-                                          const DownloadLimits& limits, console::Output& out) {
+Result<std::uint64_t> download_model_file(const DownloadRequest& download, const ModelCacheFolder& folder,
+                                          console::Output& out) {
+    const DownloadLimits& limits = download.limits;
     auto curl = net::make_curl_easy();
     if (!curl) return Error(std::string(msg::kStartFailed), curl.error());
 
     net::TransferRequest request;
-    request.url = url;
+    request.url = download.url;
     request.user_agent = kDownloadUserAgent;
     request.limits.connect = limits.connect_timeout;
     request.limits.stall_bytes = limits.stall_bytes;
@@ -121,9 +121,9 @@ Result<std::uint64_t> download_model_file(const std::string& url, const ModelCac
     request.report_redirects = true;  // followed here, hop by hop, so that each hop is checked first
     request.receive_buffer = kReceiveBufferBytes;
     for (int hops = 0;; ++hops) {
-        ModelFileSink sink(folder, fallback_total, out);
+        ModelFileSink sink(folder, download.fallback_total, out);
         const net::TransferOutcome outcome = net::perform_transfer(curl->get(), request, sink);
-        if (!outcome.redirect) return sink.finish(outcome, filename);
+        if (!outcome.redirect) return sink.finish(outcome, download.filename);
         if (hops == kMaxRedirects) {
             return Error(std::string(msg::kStartFailed), Error(msg::too_many_redirects(kMaxRedirects)));
         }

@@ -27,16 +27,24 @@ struct DownloadLimits {
     std::chrono::seconds stall_window{60};
 };
 
-/// Downloads `url` into `filename` inside `folder` and returns the bytes received.
-/// Redirects are followed (at most ten), each hop only where the hub address itself
-/// could point (https, or plain http to a local host or with the unsafe-network
-/// override); the system's proxy variables are honoured. The body streams to a staged
-/// file that replaces `filename` only when it is complete (and as long as a
+/// One model file to fetch: its address, the name it gets in the cache folder, the size
+/// the progress bar assumes when the answer names none (bytes), and how long to wait.
+struct DownloadRequest {
+    std::string url;
+    std::string filename;
+    std::uint64_t fallback_total = 0;
+    DownloadLimits limits;
+};
+
+/// Downloads the request's `url` into its `filename` inside `folder` and returns the
+/// bytes received. Redirects are followed (at most ten), each hop only where the hub
+/// address itself could point (https, or plain http to a local host or with the
+/// unsafe-network override); the system's proxy variables are honoured. The body streams
+/// to a staged file that replaces `filename` only when it is complete (and as long as a
 /// Content-Length announced) and begins like a GGUF file, so a failed or foreign
 /// download leaves nothing behind. The progress bar goes to the output's standard
 /// error, over `fallback_total` bytes when the answer names no length.
-Result<std::uint64_t> download_model_file(const std::string& url, const ModelCacheFolder& folder,
-                                          std::string_view filename, std::uint64_t fallback_total,
-                                          const DownloadLimits& limits, console::Output& out);
+Result<std::uint64_t> download_model_file(const DownloadRequest& download, const ModelCacheFolder& folder,
+                                          console::Output& out);
 
 }  // namespace corvalite::inference

@@ -78,20 +78,19 @@ std::string progress_line(std::size_t generated, double elapsed_seconds) {
 }
 
 Result<GenerationTiming> run_timed_generation(llama_model* model, const llama_context_params& context_params,
-                                              std::string_view prompt, std::size_t n_generate,
-                                              std::size_t max_prompt_tokens, console::Output& out) {
+                                              const GenerationRequest& request, console::Output& out) {
     // Declared in creation order, so they are released in the reverse order on every
     // path: sampler, batch, tokens, context.
     llama_context_ptr ctx(llama_init_from_model(model, context_params));
     if (!ctx) {
         return Error(std::string(kErrCreateContext));
     }
-    Result<std::vector<llama_token>> tokenized = tokenize_text(llama_model_get_vocab(model), prompt);
+    Result<std::vector<llama_token>> tokenized = tokenize_text(llama_model_get_vocab(model), request.prompt);
     if (!tokenized) {
         return Error(std::string(kErrTokenize), tokenized.error());
     }
     std::vector<llama_token>& tokens = *tokenized;
-    const std::size_t n = cut_prompt_length(tokens.size(), max_prompt_tokens);
+    const std::size_t n = cut_prompt_length(tokens.size(), request.max_prompt_tokens);
     tokens.resize(n);
     if (n == 0) {
         // Nothing to sample from; only a vocabulary without a start token can get here.
@@ -126,7 +125,7 @@ Result<GenerationTiming> run_timed_generation(llama_model* model, const llama_co
     llama_sampler_ptr sampler(llama_sampler_init_greedy());
     const Clock::time_point decode_start = Clock::now();
     std::size_t i = 0;
-    while (i < n_generate) {
+    while (i < request.n_generate) {
         // End-of-generation tokens are fed back like any other: the count is fixed.
         const llama_token token = llama_sampler_sample(sampler.get(), ctx.get(), batch.last_index());
         llama_sampler_accept(sampler.get(), token);

@@ -56,13 +56,19 @@ std::size_t cut_prompt_length(std::size_t n, std::size_t max_prompt_tokens);
 /// The progress line after `generated` tokens in `elapsed_seconds`: "\r  [{:3}t @ {:5.1}t/s]".
 std::string progress_line(std::size_t generated, double elapsed_seconds);
 
-/// Feeds `prompt` (cut to its first `max_prompt_tokens` tokens unless 0) into a fresh
-/// context of `model` and generates exactly `n_generate` tokens greedily, feeding back
-/// end-of-generation tokens like any other. Writes the progress lines, each handed on at
-/// once, and a final "\r" to the output's standard output. The context and everything
-/// else the call creates is freed before it returns; the model is only borrowed.
+/// What one timed generation feeds and generates (the prompt is borrowed).
+struct GenerationRequest {
+    std::string_view prompt;
+    std::size_t n_generate = 0;         ///< tokens generated, exactly
+    std::size_t max_prompt_tokens = 0;  ///< the prompt is cut to its first this many tokens; 0 keeps it whole
+};
+
+/// Feeds the request's `prompt` (cut to its first `max_prompt_tokens` tokens unless 0)
+/// into a fresh context of `model` and generates exactly `n_generate` tokens greedily,
+/// feeding back end-of-generation tokens like any other. Writes the progress lines, each
+/// handed on at once, and a final "\r" to the output's standard output. The context and
+/// everything else the call creates is freed before it returns; the model is only borrowed.
 Result<GenerationTiming> run_timed_generation(llama_model* model, const llama_context_params& context_params,
-                                              std::string_view prompt, std::size_t n_generate,
-                                              std::size_t max_prompt_tokens, console::Output& out);
+                                              const GenerationRequest& request, console::Output& out);
 
 }  // namespace corvalite::inference

@@ -64,7 +64,7 @@ protected:
     /// Submits the desktop's accelerated run, with the session when one is given.
     SubmissionOutcome submit(const SubmissionSettings& settings, const std::optional<BenchmarkSession>& session,
                              RecordingOutput& out, results_service::RunSubmissionTerms terms = {17, false}) {
-        return results_service::submit_benchmark_result(hardware_, run_, session, terms, settings, out);
+        return results_service::submit_benchmark_result({hardware_, run_, session, terms}, settings, out);
     }
 
     HardwareInfo hardware_ = results_service::testing::desktop();
@@ -308,8 +308,8 @@ TEST_F(BenchmarkSubmissionTest, ARealRunPrintsItsLineBeforeSendingAndReturnsTheA
         SCOPED_TRACE(c.result);
         auto client = client_for(c.base);
         RecordingOutput out;
-        const auto answer = results_service::submit_benchmark(client, hardware_, run_, terms,
-                                                     settings_for(c.base, c.base).allowlists, out);
+        const auto answer = results_service::submit_benchmark({client, settings_for(c.base, c.base).allowlists, out},
+                                                              hardware_, run_, terms);
         const std::string result = answer.ok() ? answer->submission_id : answer.error().message();
         EXPECT_EQ(result.substr(0, c.result.size()), c.result) << result;
         EXPECT_EQ(out.out_text(), kSendingRealRun);
@@ -349,10 +349,10 @@ TEST_F(BenchmarkSubmissionTest, DocumentsGoOutCompactWithSortedKeys) {
 
     const std::string digest(64, 'b');
     EXPECT_EQ(json::parse(verified[0]),
-              *results_service::build_verified_payload(session_, hardware_, run_, digest, true, "US"));
+              *results_service::build_verified_payload(session_, hardware_, run_, {digest, true, "US"}));
     EXPECT_EQ(verified[0], verified[1]);
     EXPECT_EQ(json::parse(real_runs[0]),
-              results_service::build_real_run_payload(hardware_, run_, "quick", 17, true, "US"));
+              results_service::build_real_run_payload(hardware_, run_, {"quick", 17, true, "US"}));
 
     const json verified_document = json::parse(verified[0]);
     EXPECT_EQ(keys_of(verified_document),

@@ -37,7 +37,7 @@ protected:
     Result<GenerationTiming> run(const std::string& prompt, std::size_t n_generate, std::size_t max_prompt_tokens,
                                  uint32_t n_ctx = 2048) {
         output_ = RecordingOutput();
-        return run_timed_generation(model_.get(), context_params(n_ctx), prompt, n_generate, max_prompt_tokens,
+        return run_timed_generation(model_.get(), context_params(n_ctx), {prompt, n_generate, max_prompt_tokens},
                                     output_);
     }
     llama_model_ptr model_;
@@ -138,7 +138,8 @@ TEST_F(TimedGeneration, FailuresNameTheStepThatFailed) {
     llama_context_params bad = context_params(256);
     bad.n_batch = 0;
     bad.n_ubatch = 0;
-    auto no_context = run_timed_generation(model_.get(), bad, "Hello", 0, 0, output_);
+    auto no_context =
+        run_timed_generation(model_.get(), bad, {.prompt = "Hello", .n_generate = 0, .max_prompt_tokens = 0}, output_);
     ASSERT_FALSE(no_context);
     EXPECT_EQ(no_context.error().message(), "Failed to create context");
 }
@@ -161,7 +162,8 @@ TEST(TimedGenerationEog, KeepsGeneratingPastTheEndOfGenerationToken) {
     }
 
     RecordingOutput out;
-    Result<GenerationTiming> t = run_timed_generation(model.get(), context_params(512), "Hello there", 256, 0, out);
+    Result<GenerationTiming> t = run_timed_generation(
+        model.get(), context_params(512), {.prompt = "Hello there", .n_generate = 256, .max_prompt_tokens = 0}, out);
     ASSERT_TRUE(t) << t.error().message();
     EXPECT_EQ(t->generated_tokens, 256u);
 }

@@ -80,8 +80,8 @@ $)"))) << out_;
     EXPECT_EQ(out_.find("Prefill probe"), std::string::npos);
     EXPECT_EQ(out_.find("Warmup pass"), std::string::npos);
 
-    EXPECT_EQ(r->execution_profile, "real_compat_cpu");
-    EXPECT_EQ(r->reason_code, "no_accelerated_backend");
+    EXPECT_EQ(benchmark::execution_profile_text(r->execution_profile), "real_compat_cpu");
+    EXPECT_EQ(benchmark::execution_reason_text(r->reason_code), "no_accelerated_backend");
     EXPECT_TRUE(r->gpu_physical_detected);
     EXPECT_FALSE(r->gpu_acceleration_active);
     EXPECT_EQ(r->device_name, "CPU");
@@ -140,7 +140,7 @@ TEST_F(PassTest, NoGpuInTheRecordAndADigestMismatch) {
     profile_.expected_sha256 = std::string(64, 'A');
     auto r = pass(false, false);
     ASSERT_TRUE(r) << r.error().message();
-    EXPECT_EQ(r->reason_code, "no_gpu_detected");
+    EXPECT_EQ(benchmark::execution_reason_text(r->reason_code), "no_gpu_detected");
     const Flags first(r->run_flags.begin(), r->run_flags.begin() + 6);
     EXPECT_EQ(first, (Flags{"no_gpu_offload", "no_gpu_detected", "model_sha256_mismatch", "context_sweep_skipped",
                             "warmup_skipped_cpu_compat", "compat_prefill_reduced"}));
@@ -162,7 +162,7 @@ TEST_F(PassTest, ContextSweepJoinsThePass) {
     for (const auto& level : sweep.levels) {
         EXPECT_EQ(level.context_tokens, size);
         size *= 2;
-        if (level.status == "verified") {
+        if (benchmark::sweep_level_status_text(level.status) == "verified") {
             EXPECT_FALSE(level.error);
             EXPECT_LE(*level.prompt_tokens, level.context_tokens - 64);
         }
@@ -290,7 +290,8 @@ TEST_F(PassTest, StrictModeRunsThreeRealPasses) {
     EXPECT_TRUE(std::regex_match(tail[3], std::regex(R"(strict_stability_prefill_range_pct_\d+\.\d\d)")));
     EXPECT_TRUE(std::regex_match(tail[4], std::regex(R"(strict_stability_ttft_range_pct_\d+\.\d\d)")));
     EXPECT_EQ(r->run_flags[0], "no_gpu_offload");
-    EXPECT_TRUE(r->run_quality_status == "stable" || r->run_quality_status == "unstable");
+    const std::string_view quality = benchmark::run_quality_text(r->run_quality_status);
+    EXPECT_TRUE(quality == "stable" || quality == "unstable");
     EXPECT_FALSE(r->leaderboard_ready);  // a compatibility run is never leaderboard-ready
     EXPECT_FALSE(inference::inference_backend_live());
 }

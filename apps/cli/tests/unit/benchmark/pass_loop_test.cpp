@@ -27,20 +27,21 @@ using corvalite::testing::TempDir;
 using Flags = std::vector<std::string>;
 
 CanonicalRunResult pass_with(double decode, double prefill, double ttft, double total,
-                             std::string_view profile = kProfileCompatCpu, Flags flags = {"no_gpu_offload"}) {
+                             ExecutionProfileKind profile = ExecutionProfileKind::CompatCpu,
+                             Flags flags = {"no_gpu_offload"}) {
     CanonicalRunResult r;
     r.benchmark_profile_id = std::string(kBenchmarkProfileId);
     r.methodology_version = std::string(kMethodologyVersion);
     r.backend_kind = "cpu";
-    r.execution_profile = std::string(profile);
-    r.gpu_acceleration_active = profile == kProfileVerifiedGpu;
+    r.execution_profile = profile;
+    r.gpu_acceleration_active = profile == ExecutionProfileKind::VerifiedGpu;
     r.n_gpu_layers = r.gpu_acceleration_active ? 1000 : 0;
     r.run_flags = std::move(flags);
     r.score_decode_tok_s = r.real_gen_tok_s = decode;
     r.score_prefill_tok_s = r.real_prompt_tok_s = prefill;
     r.score_ttft_ms_p50 = r.real_ttft_ms_p50 = ttft;
     r.total_time_s = r.session_total_seconds = total;
-    r.run_quality_status = "stable";
+    r.run_quality_status = RunQuality::Stable;
     r.run_quality_reason = "strict stability thresholds passed";
     r.stability_decode_range_pct = 1.5;
     r.pass_timings = {PassTiming{1, decode, prefill, ttft, total}};
@@ -124,7 +125,7 @@ TEST_F(PassLoop, StrictRunSelectsThePassClosestToTheMedians) {
     EXPECT_EQ(r->strict_selected_pass, 3u);
     EXPECT_NEAR(r->stability_decode_range_pct, 200.0 / 51.0, 1e-12);
     EXPECT_EQ(r->stability_prefill_range_pct, 0.0);
-    EXPECT_EQ(r->run_quality_status, "stable");
+    EXPECT_EQ(run_quality_text(r->run_quality_status), "stable");
     EXPECT_EQ(r->session_total_seconds, 33.0);
     EXPECT_EQ(r->total_time_s, 12.0);
     EXPECT_EQ(r->pass_timings, (std::vector<PassTiming>{{1, 50, 1000, 20, 10}, {2, 52, 1000, 20, 11},
@@ -133,11 +134,12 @@ TEST_F(PassLoop, StrictRunSelectsThePassClosestToTheMedians) {
 }
 
 TEST_F(PassLoop, StrictLeaderboardReadiness) {
-    const struct { const char* what; std::string_view profile; Flags flags; double spread; bool ready; } cases[] = {
-        {"stable accelerated run", kProfileVerifiedGpu, {}, 0, true},
-        {"digest mismatch", kProfileVerifiedGpu, {"model_sha256_mismatch"}, 0, false},
-        {"unstable", kProfileVerifiedGpu, {}, 20, false},
-        {"compatibility", kProfileCompatCpu, {}, 0, false},
+    constexpr ExecutionProfileKind kVerifiedGpu = ExecutionProfileKind::VerifiedGpu;
+    const struct { const char* what; ExecutionProfileKind profile; Flags flags; double spread; bool ready; } cases[] = {
+        {"stable accelerated run", kVerifiedGpu, {}, 0, true},
+        {"digest mismatch", kVerifiedGpu, {"model_sha256_mismatch"}, 0, false},
+        {"unstable", kVerifiedGpu, {}, 20, false},
+        {"compatibility", ExecutionProfileKind::CompatCpu, {}, 0, false},
     };
     for (const auto& c : cases) {
         ScriptedPasses passes{{pass_with(100, 1000, 20, 10, c.profile, c.flags),
@@ -158,7 +160,7 @@ TEST_F(PassLoop, UnstableStrictRunWarnsAndStillReturns) {
     r = run_strict_passes(passes.runner(), false, out_);
     const std::string& out = out_.out_text();
     ASSERT_TRUE(r);
-    EXPECT_EQ(r->run_quality_status, "unstable");
+    EXPECT_EQ(run_quality_text(r->run_quality_status), "unstable");
     EXPECT_EQ(r->run_quality_reason, "strict stability failed: decode range 20.00% > 4.0% and cv 8.16% > 2.5%");
     EXPECT_NE(out.find("    selected canonical run: pass 1/3 (closest to multi-metric median)\n"
                        "  [WARN] Strict mode failed local stability policy: decode range 20.00% > 4.0% and cv 8.16% > 2.5%\n"
@@ -263,7 +265,7 @@ TEST_F(StabilityProbe, AnUnstableProbeExitsWithTwo) {
     ASSERT_TRUE(outcome) << outcome.error().message();
     EXPECT_EQ(passes.sweep_flags.size(), 5u);
     EXPECT_EQ(exit_status(outcome->exit_code), 2);
-    EXPECT_EQ(outcome->evaluation.run_quality_status, "unstable");
+    EXPECT_EQ(run_quality_text(outcome->evaluation.run_quality_status), "unstable");
     EXPECT_NE(out.find("  [INFO] Probe pass 5/5...\n"), std::string::npos);
     EXPECT_NE(out.find("    representative pass: 1/5\n"), std::string::npos);
 }

@@ -38,8 +38,8 @@ TEST(PassRules, BackendCapabilityText) {
 }
 
 TEST(PassRules, LocalStabilityLabel) {
-    const QualityLabel stable{"stable", "strict stability thresholds passed"};
-    const QualityLabel unstable{"unstable",
+    const QualityLabel stable{RunQuality::Stable, "strict stability thresholds passed"};
+    const QualityLabel unstable{RunQuality::Unstable,
                                 "stability thresholds failed (decode <= 4.0%, prefill <= 5.0%, ttft <= 8.0%)"};
     const struct { double decode, prefill, ttft; const QualityLabel& want; } cases[] = {
         {0, 0, 0, stable},          {4.0, 5.0, 8.0, stable},      {7.0, 0, 0, unstable},

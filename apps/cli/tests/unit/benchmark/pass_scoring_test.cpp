@@ -82,7 +82,7 @@ TEST(AggregatePass, VarianceFlagsAndLabelUseDifferentTtftLimits) {
         for (int i = 0; i < 3; ++i) prompts.push_back(prompt_with(c.d[i], c.p[i], c.t[i]));
         const PassFigures f = aggregate_pass(prompts);
         EXPECT_EQ(variance_flags(f), c.flags) << c.what;
-        EXPECT_EQ(f.label.status, c.status) << c.what;
+        EXPECT_EQ(run_quality_text(f.label.status), c.status) << c.what;
     }
 }
 
@@ -90,7 +90,7 @@ TEST(AggregatePass, NoPrefillTimeGivesAZeroScore) {
     const PassFigures none = aggregate_pass({});
     EXPECT_EQ(none.prefill_score, 0.0);
     EXPECT_EQ(none.decode_median, 0.0);
-    EXPECT_EQ(none.label.status, "stable");
+    EXPECT_EQ(run_quality_text(none.label.status), "stable");
     EXPECT_EQ(aggregate_pass({prompt_with(100, 1000, 20, 0.0)}).prefill_score, 0.0);
 }
 
@@ -117,8 +117,8 @@ TEST(BuildPassResult, FreshFromThePass) {
     EXPECT_EQ(r.benchmark_profile_id, "canonical_v1_1_tinyllama_q4km");
     EXPECT_EQ(r.methodology_version, "v1.1");
     EXPECT_EQ(r.timing_semantics_version, "v1.4.1");
-    EXPECT_EQ(r.execution_profile, "real_compat_cpu");
-    EXPECT_EQ(r.reason_code, "no_gpu_detected");
+    EXPECT_EQ(execution_profile_text(r.execution_profile), "real_compat_cpu");
+    EXPECT_EQ(execution_reason_text(r.reason_code), "no_gpu_detected");
     EXPECT_FALSE(r.real_vram_used_mb);
     EXPECT_FALSE(r.vram_peak_mb);
     EXPECT_FALSE(r.context_sweep);

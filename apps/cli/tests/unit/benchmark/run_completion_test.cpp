@@ -16,15 +16,15 @@ CanonicalRunResult fast_pass() {
     r.score_prefill_tok_s = 400.25;
     r.score_ttft_ms_p50 = 20.0;
     r.total_time_s = 41.9;
-    r.execution_profile = "real_compat_cpu";
-    r.run_quality_status = "unstable";
+    r.execution_profile = ExecutionProfileKind::CompatCpu;
+    r.run_quality_status = RunQuality::Unstable;
     r.run_quality_reason = "stability thresholds failed";
     return r;
 }
 
 TEST(RunCompletion, ASinglePassIsJudgedOnItsOwnAndStaysOffTheLeaderboard) {
     const CanonicalRunResult r = complete_run_for_submission(fast_pass());
-    EXPECT_EQ(r.run_quality_status, "stable");
+    EXPECT_EQ(run_quality_text(r.run_quality_status), "stable");
     EXPECT_EQ(r.run_quality_reason,
               "passed strict stability policy (range/cv: decode 0.00%/0.00%, prefill 0.00%/0.00%, ttft 0.00%/0.00%)");
     ASSERT_EQ(r.pass_timings.size(), 1u);
@@ -41,7 +41,7 @@ TEST(RunCompletion, FieldsThePassLoopFilledAreKept) {
     strict.pass_timings = {{1, 1, 1, 1, 1}, {2, 2, 2, 2, 2}};
     strict.timing_semantics_version = "v9";
     const CanonicalRunResult r = complete_run_for_submission(strict);
-    EXPECT_EQ(r.run_quality_status, "unstable");  // a strict run keeps its verdict
+    EXPECT_EQ(run_quality_text(r.run_quality_status), "unstable");  // a strict run keeps its verdict
     EXPECT_EQ(r.session_total_seconds, 120.0);
     EXPECT_EQ(r.pass_timings.size(), 2u);
     EXPECT_EQ(r.timing_semantics_version, "v9");
@@ -50,8 +50,8 @@ TEST(RunCompletion, FieldsThePassLoopFilledAreKept) {
 TEST(RunCompletion, LeaderboardNeedsStrictVerifiedStableAndTheExpectedModel) {
     CanonicalRunResult ready = fast_pass();
     ready.strict_mode = true;
-    ready.execution_profile = "verified_gpu_v1_1";
-    ready.run_quality_status = "stable";
+    ready.execution_profile = ExecutionProfileKind::VerifiedGpu;
+    ready.run_quality_status = RunQuality::Stable;
     ready.run_flags = {"context_sweep_skipped"};
     EXPECT_TRUE(leaderboard_ready_for(ready));
     EXPECT_TRUE(complete_run_for_submission(ready).leaderboard_ready);
@@ -59,9 +59,9 @@ TEST(RunCompletion, LeaderboardNeedsStrictVerifiedStableAndTheExpectedModel) {
     CanonicalRunResult fast = ready;
     fast.strict_mode = false;
     CanonicalRunResult compat = ready;
-    compat.execution_profile = "real_compat_cpu";
+    compat.execution_profile = ExecutionProfileKind::CompatCpu;
     CanonicalRunResult unstable = ready;
-    unstable.run_quality_status = "unstable";
+    unstable.run_quality_status = RunQuality::Unstable;
     CanonicalRunResult mismatch = ready;
     mismatch.run_flags.push_back("model_sha256_mismatch");
     for (const CanonicalRunResult& r : {fast, compat, unstable, mismatch}) {

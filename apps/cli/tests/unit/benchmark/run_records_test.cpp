@@ -32,8 +32,8 @@ TEST(CanonicalRunResult, CopyOutlivesAndIgnoresTheOriginal) {
     auto original = std::make_unique<CanonicalRunResult>();
     original->run_flags = {"no_gpu_offload"};
     original->prompt_records = {PromptRecord{"task", "[256 tokens generated]", 1000, 20, 256}};
-    original->context_sweep = ContextSweepResult{"v1", {ContextSweepLevel{2048, "failed", {}, {}, {}, {}, "boom"}},
-                                                 std::nullopt, std::nullopt};
+    original->context_sweep = ContextSweepResult{
+        "v1", {ContextSweepLevel{2048, SweepLevelStatus::Failed, {}, {}, {}, {}, "boom"}}, std::nullopt, std::nullopt};
     original->pass_timings = {PassTiming{1, 50, 200, 30, 12}};
 
     CanonicalRunResult copy = *original;
@@ -85,8 +85,8 @@ TEST(ExecutionProfile, DecisionTable) {
     };
     for (const Case& c : cases) {
         const ExecutionProfile p = decide_execution_profile(c.accelerator, c.backend_kind, c.gpu_detected);
-        EXPECT_EQ(p.execution_profile, c.profile) << c.reason;
-        EXPECT_EQ(p.reason_code, c.reason);
+        EXPECT_EQ(execution_profile_text(p.execution_profile), c.profile) << c.reason;
+        EXPECT_EQ(execution_reason_text(p.reason_code), c.reason);
         EXPECT_EQ(p.gpu_physical_detected, c.gpu_detected);
         const bool active = std::string(c.profile) == "verified_gpu_v1_1";
         EXPECT_EQ(p.gpu_acceleration_active, active);

@@ -73,7 +73,7 @@ TEST(StabilityPolicy, JudgesEachMetricAgainstBothLimits) {
         expect_pct(e.ttft_cv_pct, c.ttft_cv, "ttft cv");
         EXPECT_EQ(e.failed_metrics, c.failed);
         EXPECT_EQ(e.run_quality_reason, c.reason);
-        EXPECT_EQ(e.run_quality_status, c.failed.empty() ? "stable" : "unstable");
+        EXPECT_EQ(run_quality_text(e.run_quality_status), c.failed.empty() ? "stable" : "unstable");
         EXPECT_EQ(e.retry_guidance, c.failed.empty()
                                         ? "No retry needed."
                                         : "Retry with background applications closed, stable thermals, and no "

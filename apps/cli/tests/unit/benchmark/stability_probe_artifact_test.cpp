@@ -24,14 +24,14 @@ TEST(StabilityProbeArtifact, DocumentText) {
     r.methodology_version = "v1.1";
     r.backend_kind = "vulkan";
     r.n_gpu_layers = 1000;
-    r.execution_profile = "verified_gpu_v1_1";
+    r.execution_profile = ExecutionProfileKind::VerifiedGpu;
     r.gpu_physical_detected = true;
     r.gpu_acceleration_active = true;
     StabilityEvaluation e;
     e.decode_range_pct = 1571.931807752287;  // a value nlohmann's own writer prints with one digit too many
     e.ttft_cv_pct = std::numeric_limits<double>::quiet_NaN();
     e.selected_pass_index = 1;
-    e.run_quality_status = "unstable";
+    e.run_quality_status = RunQuality::Unstable;
     e.run_quality_reason = "strict stability failed";
     e.failed_metrics = {"decode", "ttft"};
     e.retry_guidance = "Retry later.";

@@ -86,8 +86,8 @@ TEST(EstimateModelFit, FollowsTheEstimateStepByStep) {
     for (const auto& c : cases) {
         const ModelFit fit = estimate_model_fit(c.hw, "coding", c.model);
         EXPECT_NEAR(fit.estimated_decode_tok_s, c.speed, 5e-5) << c.what;
-        EXPECT_EQ(fit.status, c.status) << c.what;
-        EXPECT_EQ(fit.confidence, c.confidence) << c.what;
+        EXPECT_EQ(fit_status_text(fit.status), c.status) << c.what;
+        EXPECT_EQ(fit_confidence_text(fit.confidence), c.confidence) << c.what;
         EXPECT_EQ(fit.why, c.why) << c.what;
     }
 }
@@ -118,16 +118,17 @@ TEST(FitBottleneckText, TakesTheFirstRuleThatApplies) {
 }
 
 TEST(SortModelFits, RankBeforeSpeedAndStableOnTies) {
-    const auto fit = [](const char* id, const char* status, double speed) {
+    const auto fit = [](const char* id, FitStatus status, double speed) {
         ModelFit f;
         f.model_id = id;
         f.status = status;
         f.estimated_decode_tok_s = speed;
         return f;
     };
-    std::vector<ModelFit> fits = {fit("nr", "Not Recommended", 900), fit("odd", "likely", 800),
-                                  fit("exp", "Experimental", 500), fit("slow", "Likely", 10),
-                                  fit("tie-a", "Likely", 20),     fit("tie-b", "Likely", 20)};
+    constexpr FitStatus kLikely = FitStatus::Likely;
+    std::vector<ModelFit> fits = {fit("nr", FitStatus::NotRecommended, 900), fit("odd", FitStatus::NotRecommended, 800),
+                                  fit("exp", FitStatus::Experimental, 500),  fit("slow", kLikely, 10),
+                                  fit("tie-a", kLikely, 20),                 fit("tie-b", kLikely, 20)};
     sort_model_fits(fits);
     EXPECT_EQ(ids(fits), (std::vector<std::string>{"tie-a", "tie-b", "slow", "exp", "nr", "odd"}));
 }
@@ -143,7 +144,7 @@ TEST(EstimateFit, NoGpuListsTheCodingModelsAnywayWhenNoneQualifies) {
     EXPECT_NEAR(r.speeds.generation, (10.3383 + 9.9883 + 9.5252) / 3, 1e-4);
     EXPECT_NEAR(r.speeds.prompt, 1.6 * r.speeds.generation, 1e-12);
     EXPECT_EQ(r.summary.bottleneck, "No accelerated GPU detected");
-    EXPECT_EQ(r.summary.confidence, "low");
+    EXPECT_EQ(fit_confidence_text(r.summary.confidence), "low");
     EXPECT_EQ(r.summary.capability, "coding");
     EXPECT_EQ(r.summary.version, "v1");
     EXPECT_EQ(r.summary.catalog_version, "v1-fallback");
@@ -161,7 +162,7 @@ TEST(EstimateFit, Rtx4090RanksAllFourteenAndKeepsTiesInCatalogueOrder) {
                                         "llama-3.2-3b-instruct", "phi-3-mini-instruct", "qwen2.5-coder-7b",
                                         "llama-3-8b-instruct", "starcoder2-7b", "granite-code-8b", "gemma-2-9b-it",
                                         "qwen2.5-14b-instruct", "phi-4", "codestral-22b", "mixtral-8x7b-instruct"}));
-    for (const ModelFit& f : r.summary.top_models) EXPECT_EQ(f.status, "Likely") << f.model_id;
+    for (const ModelFit& f : r.summary.top_models) EXPECT_EQ(fit_status_text(f.status), "Likely") << f.model_id;
     // minilm: ratio 2.2, base 54.25, compute 36 + 660.8 over sqrt(1 / 3.5).
     EXPECT_NEAR(r.summary.top_models[0].estimated_decode_tok_s, 966.6857, 5e-5);
     EXPECT_EQ(r.summary.top_models[0].capability, "embeddings");
@@ -170,7 +171,7 @@ TEST(EstimateFit, Rtx4090RanksAllFourteenAndKeepsTiesInCatalogueOrder) {
     EXPECT_NEAR(r.speeds.generation, 953.8524, 5e-5);
     EXPECT_NEAR(r.speeds.prompt, 1526.1638, 5e-5);
     EXPECT_EQ(r.summary.bottleneck, "Balanced profile (no dominant bottleneck detected)");
-    EXPECT_EQ(r.summary.confidence, "medium");
+    EXPECT_EQ(fit_confidence_text(r.summary.confidence), "medium");
 }
 
 TEST(EstimateFit, ListsLikelyThenExperimentalButNeverNotRecommendedWhileOthersExist) {
@@ -178,10 +179,10 @@ TEST(EstimateFit, ListsLikelyThenExperimentalButNeverNotRecommendedWhileOthersEx
     const FitResult r = estimate_fit(machine(8.5, 10.0, 20.0, 16.0, 8, 4000), builtin(), "all", 100);
     EXPECT_EQ(r.top_requested, 25u);
     ASSERT_EQ(r.summary.top_models.size(), 12u);
-    for (std::size_t i = 0; i < 10; ++i) EXPECT_EQ(r.summary.top_models[i].status, "Likely") << i;
+    for (std::size_t i = 0; i < 10; ++i) EXPECT_EQ(fit_status_text(r.summary.top_models[i].status), "Likely") << i;
     EXPECT_EQ(ids({r.summary.top_models.begin() + 10, r.summary.top_models.end()}),
               (std::vector<std::string>{"qwen2.5-14b-instruct", "phi-4"}));
-    EXPECT_EQ(r.summary.top_models[10].status, "Experimental");
+    EXPECT_EQ(fit_status_text(r.summary.top_models[10].status), "Experimental");
     EXPECT_EQ(r.summary.bottleneck, "VRAM (8.5 GB) is the primary bottleneck");
 }
 
@@ -217,9 +218,9 @@ TEST(EstimateFit, UsesTheFirstEntryOfACapabilityAndNothingForAMissingOne) {
     EXPECT_EQ(two.speeds.generation, mean);
     EXPECT_EQ(two.speeds.prompt, 1.6 * mean);
     // Without a GPU a fitting model is "Likely" with confidence low; the summary looks at the status.
-    EXPECT_EQ(two.summary.top_models[0].status, "Likely");
-    EXPECT_EQ(two.summary.top_models[0].confidence, "low");
-    EXPECT_EQ(two.summary.confidence, "medium");
+    EXPECT_EQ(fit_status_text(two.summary.top_models[0].status), "Likely");
+    EXPECT_EQ(fit_confidence_text(two.summary.top_models[0].confidence), "low");
+    EXPECT_EQ(fit_confidence_text(two.summary.confidence), "medium");
     EXPECT_EQ(two.catalog_source, "remote");
     EXPECT_EQ(two.summary.catalog_version, "v2");
     EXPECT_EQ(two.updated_at, "2026-03-01");
@@ -227,7 +228,7 @@ TEST(EstimateFit, UsesTheFirstEntryOfACapabilityAndNothingForAMissingOne) {
     const FitResult none = estimate_fit(hw, sourced, "embeddings", 10);
     EXPECT_TRUE(none.summary.top_models.empty());
     EXPECT_EQ(none.speeds, (FitSpeeds{0.0, 0.0}));
-    EXPECT_EQ(none.summary.confidence, "low");
+    EXPECT_EQ(fit_confidence_text(none.summary.confidence), "low");
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ HardwareInfo rtx_4090() {
 SourcedCatalog builtin() { return SourcedCatalog{builtin_capability_catalog(), "fallback_local"}; }
 
 ModelFit sample_fit() {
-    return ModelFit{"coding", "m", "M", "Q4_K_M", 5.0, 8.0, 42.5, "Likely", "medium", "Fits."};
+    return ModelFit{"coding", "m", "M", "Q4_K_M", 5.0, 8.0, 42.5, FitStatus::Likely, FitConfidence::Medium, "Fits."};
 }
 
 TEST(RenderFitHeader, BoldTitleAndCyanRule) {
@@ -136,7 +136,7 @@ TEST(FitOutputJson, SortedKeysAndNullsForWhatIsMissing) {
     result.summary.capability = "all";
     result.summary.top_models = {sample_fit()};
     result.summary.bottleneck = "B";
-    result.summary.confidence = "medium";
+    result.summary.confidence = FitConfidence::Medium;
     result.summary.catalog_version = "v1";
     result.top_requested = 10;
     result.catalog_source = "remote";

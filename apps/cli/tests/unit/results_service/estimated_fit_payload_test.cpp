@@ -17,10 +17,11 @@ using testing::desktop;
 QuickFitSummary summary() {
     QuickFitSummary s;
     s.capability = "all";
-    s.top_models = {ModelFit{"coding", "tiny-coder", "Tiny Coder", "Q4_K_M", 4.0, 8.0, 384.5, "Likely", "medium",
+    s.top_models = {ModelFit{"coding", "tiny-coder", "Tiny Coder", "Q4_K_M", 4.0, 8.0, 384.5, FitStatus::Likely,
+                             FitConfidence::Medium,
                              "Meets memory envelope (VRAM 24.0/4.0 GB, RAM 62.7/8.0 GB)."}};
     s.bottleneck = "Balanced profile (no dominant bottleneck detected)";
-    s.confidence = "medium";
+    s.confidence = FitConfidence::Medium;
     s.catalog_version = "v7";
     return s;
 }
@@ -40,7 +41,9 @@ TEST(EstimatedFitPayload, WholeDocument) {
       "metadata": {"client_version": "0.1.0", "country_code": "US", "is_public": true}})json");
     expected["hardware"] = testing::desktop_hardware_json();
     expected["system"] = testing::desktop_system_json();
-    const json document = build_estimated_fit_payload(desktop(), summary(), 615.2, 384.5, true, "US");
+    const json document = build_estimated_fit_payload(
+        desktop(), summary(),
+        {.estimated_prompt_tok_s = 615.2, .estimated_gen_tok_s = 384.5, .is_public = true, .country_code = "US"});
     EXPECT_EQ(document, expected) << document.dump(2);
     EXPECT_TRUE(document["benchmark"]["duration_seconds"].is_number_integer());
     EXPECT_TRUE(testing::keys_sorted_at_every_level(nlohmann::ordered_json::parse(document.dump())));
@@ -49,8 +52,12 @@ TEST(EstimatedFitPayload, WholeDocument) {
 TEST(EstimatedFitPayload, NoGpuNoModelsAndSpeedsThatAreNotFinite) {
     QuickFitSummary empty = summary();
     empty.top_models.clear();
-    const json document =
-        build_estimated_fit_payload(testing::bare_machine(), empty, std::nan(""), INFINITY, false, std::nullopt);
+    const json document = build_estimated_fit_payload(
+        testing::bare_machine(), empty,
+        {.estimated_prompt_tok_s = std::nan(""),
+         .estimated_gen_tok_s = INFINITY,
+         .is_public = false,
+         .country_code = std::nullopt});
     const json& b = document["benchmark"];
     EXPECT_EQ(b["quick_fit"]["top_models"], json::array());
     EXPECT_TRUE(b["estimated_prompt_tok_s"].is_null());
@@ -66,7 +73,9 @@ TEST(EstimatedFitPayload, NoGpuNoModelsAndSpeedsThatAreNotFinite) {
                                                      "is_public": false})"));
 
     // Speeds of 0 (nothing listed) are numbers, written with their ".0".
-    const json zero = build_estimated_fit_payload(desktop(), empty, 0.0, 0.0, true, "US");
+    const json zero = build_estimated_fit_payload(
+        desktop(), empty,
+        {.estimated_prompt_tok_s = 0.0, .estimated_gen_tok_s = 0.0, .is_public = true, .country_code = "US"});
     EXPECT_NE(json_body_text(zero).find(R"("estimated_gen_tok_s":0.0,"estimated_prompt_tok_s":0.0)"),
               std::string::npos);
 }

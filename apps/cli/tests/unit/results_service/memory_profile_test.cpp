@@ -29,9 +29,13 @@ HardwareInfo machine(const MemoryCase& c) {
     return h;
 }
 
-MemoryProfile unified(double total, double effective) { return {total, "unified_apple", true, effective}; }
-MemoryProfile shared(double effective) { return {std::nullopt, "integrated_shared", false, effective}; }
-MemoryProfile discrete(double effective) { return {std::nullopt, "dedicated_discrete", false, effective}; }
+MemoryProfile unified(double total, double effective) {
+    return {total, MemoryArchitecture::UnifiedApple, true, effective};
+}
+MemoryProfile shared(double effective) { return {std::nullopt, MemoryArchitecture::IntegratedShared, false, effective}; }
+MemoryProfile discrete(double effective) {
+    return {std::nullopt, MemoryArchitecture::DedicatedDiscrete, false, effective};
+}
 
 TEST(MemoryProfile, ClassesAndEffectiveMemory) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -92,8 +96,8 @@ TEST(MemoryProfile, ClassesAndEffectiveMemory) {
          "",
          unified(32.0, 22.4)},
         {"halves round away from zero", {gpu("Apple M1", GpuVendor::Apple, 0.0)}, 8.25, "", "", unified(8.3, 2.3)},
-        {"nothing known", {}, 0.0, "", "", {std::nullopt, "unknown", false, 0.0}},
-        {"unknown memory size", {}, nan, "", "", {std::nullopt, "unknown", false, 0.0}},
+        {"nothing known", {}, 0.0, "", "", {std::nullopt, MemoryArchitecture::Unknown, false, 0.0}},
+        {"unknown memory size", {}, nan, "", "", {std::nullopt, MemoryArchitecture::Unknown, false, 0.0}},
     };
     for (const auto& c : cases) EXPECT_EQ(classify_memory_architecture(machine(c)), c.expected) << c.name;
 }

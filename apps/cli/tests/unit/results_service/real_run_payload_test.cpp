@@ -24,7 +24,7 @@ TEST(RealRunPayload, WholeDocument) {
       "metadata": {"client_version": "0.1.0", "country_code": "DE", "is_public": true}})json");
     expected["hardware"] = testing::desktop_hardware_json();
     expected["system"] = testing::desktop_system_json();
-    const json document = build_real_run_payload(desktop(), accelerated_run(), "quick", 17, true, "DE");
+    const json document = build_real_run_payload(desktop(), accelerated_run(), {"quick", 17, true, "DE"});
     EXPECT_EQ(document, expected) << document.dump(2);
     EXPECT_TRUE(testing::keys_sorted_at_every_level(nlohmann::ordered_json::parse(document.dump())));
 }
@@ -34,7 +34,8 @@ TEST(RealRunPayload, FiguresDurationAndNulls) {
     run.real_gen_tok_s = std::nan("");
     run.real_prompt_tok_s = INFINITY;
     run.real_vram_used_mb = 3000;
-    const json document = build_real_run_payload(testing::bare_machine(), run, "custom type", 0, false, std::nullopt);
+    const json document =
+        build_real_run_payload(testing::bare_machine(), run, {"custom type", 0, false, std::nullopt});
     const json& b = document["benchmark"];
     EXPECT_TRUE(b["real_gen_tok_s"].is_null());
     EXPECT_TRUE(b["real_prompt_tok_s"].is_null());
@@ -48,9 +49,8 @@ TEST(RealRunPayload, FiguresDurationAndNulls) {
     const std::pair<std::uint64_t, std::int64_t> durations[] = {
         {0, 0}, {2147483647, 2147483647}, {2147483648ull, -2147483648ll}, {(1ull << 32) + 9, 9}};
     for (const auto& [seconds, written] : durations) {
-        EXPECT_EQ(build_real_run_payload(desktop(), run, "quick", seconds, true, "US")["benchmark"]["duration_seconds"],
-                  written)
-            << seconds;
+        const json document = build_real_run_payload(desktop(), run, {"quick", seconds, true, "US"});
+        EXPECT_EQ(document["benchmark"]["duration_seconds"], written) << seconds;
     }
 }
 

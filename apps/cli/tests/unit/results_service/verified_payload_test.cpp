@@ -12,6 +12,8 @@ namespace corvalite::results_service {
 namespace {
 
 using benchmark::CanonicalRunResult;
+using benchmark::RunQuality;
+using benchmark::SweepLevelStatus;
 using nlohmann::json;
 using testing::accelerated_run;
 using testing::desktop;
@@ -20,7 +22,7 @@ using testing::session;
 
 json verified(const CanonicalRunResult& run, const HardwareInfo& hardware = desktop(), bool is_public = true,
               const std::optional<std::string>& country = "US") {
-    auto document = build_verified_payload(session(), hardware, run, std::string(64, 'c'), is_public, country);
+    auto document = build_verified_payload(session(), hardware, run, {std::string(64, 'c'), is_public, country});
     EXPECT_TRUE(document.ok());
     return document.ok() ? *document : json();
 }
@@ -77,7 +79,8 @@ TEST(VerifiedPayload, WholeDocumentOfAnAcceleratedStrictRun) {
 
 TEST(VerifiedPayload, CompactTextHasSortedKeysAtEveryLevel) {
     CanonicalRunResult run = accelerated_run();
-    run.context_sweep = benchmark::ContextSweepResult{"v1", {{1024, "verified", 900, 140.0, 80.0, 9.0, {}}}, 1024, 819};
+    run.context_sweep =
+        benchmark::ContextSweepResult{"v1", {{1024, SweepLevelStatus::Verified, 900, 140.0, 80.0, 9.0, {}}}, 1024, 819};
     const json document = verified(run);
     const std::string text = document.dump();
     const auto reread = nlohmann::ordered_json::parse(text);
@@ -143,9 +146,7 @@ TEST(VerifiedPayload, BenchmarkTypeLooksAtTheProfileAlone) {
     CanonicalRunResult run = accelerated_run();
     run.gpu_acceleration_active = false;
     EXPECT_EQ(verified(run)["benchmark"]["benchmark_type"], "verified_v1_1");
-    run.execution_profile = "real_compat_cpu";
-    EXPECT_EQ(verified(run)["benchmark"]["benchmark_type"], "verified_cpu_compat");
-    run.execution_profile = "Verified_GPU_v1_1";  // compared exactly
+    run.execution_profile = benchmark::ExecutionProfileKind::CompatCpu;
     EXPECT_EQ(verified(run)["benchmark"]["benchmark_type"], "verified_cpu_compat");
 }
 
@@ -155,9 +156,9 @@ TEST(VerifiedPayload, ContextSweepOnlyWhenTheRunHasOne) {
 
     run.context_sweep = benchmark::ContextSweepResult{
         "v1",
-        {{1024, "verified", 900, 140.5, 80.25, 9.5, std::nullopt},
-         {2048, "failed", std::nullopt, std::nullopt, std::nullopt, std::nullopt, "Failed to decode"},
-         {4096, "failed", 3900, std::nan(""), 300.0, 40.0, "decode instability"}},
+        {{1024, SweepLevelStatus::Verified, 900, 140.5, 80.25, 9.5, std::nullopt},
+         {2048, SweepLevelStatus::Failed, std::nullopt, std::nullopt, std::nullopt, std::nullopt, "Failed to decode"},
+         {4096, SweepLevelStatus::Failed, 3900, std::nan(""), 300.0, 40.0, "decode instability"}},
         1024,
         819};
     EXPECT_EQ(verified(run)["benchmark"]["context_sweep"], json::parse(R"({
@@ -216,13 +217,14 @@ TEST(CapabilityMatrix, OutsideTheVerifiedRegimeEverythingIsLow) {
         {70, {E, L, N, X, L}},  {45, {N, E, N, X, E}},  {44.9, {N, N, N, X, N}}, {std::nan(""), {N, N, N, X, N}},
     };
     CanonicalRunResult accelerated_but_compat = accelerated_run();
-    accelerated_but_compat.execution_profile = "real_compat_cpu";
+    accelerated_but_compat.execution_profile = benchmark::ExecutionProfileKind::CompatCpu;
     CanonicalRunResult verified_profile_not_accelerated = accelerated_run();
     verified_profile_not_accelerated.gpu_acceleration_active = false;
     for (CanonicalRunResult run : {accelerated_but_compat, verified_profile_not_accelerated}) {
         for (const auto& c : cases) {
             run.score_decode_tok_s = c.decode;
-            expect_grades(capability_matrix_json(run), c, run.execution_profile.c_str());
+            const std::string_view regime = benchmark::execution_profile_text(run.execution_profile);
+            expect_grades(capability_matrix_json(run), c, regime.data());
         }
     }
 }
@@ -231,15 +233,14 @@ TEST(CapabilityMatrix, OwnConfidence) {
     struct Case {
         const char* name;
         bool strict, accelerated;
-        const char* status;
+        RunQuality status;
         const char* confidence;
     };
     const Case cases[] = {
-        {"strict, stable, verified regime", true, true, "stable", "high"},
-        {"not strict but stable", false, true, "stable", "medium"},
-        {"strict and stable outside the regime", true, false, "stable", "medium"},
-        {"unstable", true, true, "unstable", "low"},
-        {"status compared exactly", true, true, "Stable", "low"},
+        {"strict, stable, verified regime", true, true, RunQuality::Stable, "high"},
+        {"not strict but stable", false, true, RunQuality::Stable, "medium"},
+        {"strict and stable outside the regime", true, false, RunQuality::Stable, "medium"},
+        {"unstable", true, true, RunQuality::Unstable, "low"},
     };
     for (const auto& c : cases) {
         CanonicalRunResult run = accelerated_run();

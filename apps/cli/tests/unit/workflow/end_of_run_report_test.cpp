@@ -34,7 +34,7 @@ TEST(EndOfRunReport, LocalAssessmentByProfileAndReadiness) {
     EXPECT_EQ(workflow::local_assessment(run), "Verified GPU (Local Provisional)");
     run.leaderboard_ready = false;
     EXPECT_EQ(workflow::local_assessment(run), "Verified GPU (Provisional, No Leaderboard)");
-    run.execution_profile = "real_compat_cpu";
+    run.execution_profile = benchmark::ExecutionProfileKind::CompatCpu;
     run.leaderboard_ready = true;
     EXPECT_EQ(workflow::local_assessment(run), "Real Compatibility (No Leaderboard)");
 }
@@ -187,7 +187,7 @@ TEST(EndOfRunReport, VerdictOfAnEligibleVerifiedAnswer) {
 
 TEST(EndOfRunReport, VerdictOfAQuickAnswerWithoutRanks) {
     benchmark::CanonicalRunResult run = results_service::testing::accelerated_run();
-    run.execution_profile = "real_compat_cpu";
+    run.execution_profile = benchmark::ExecutionProfileKind::CompatCpu;
     run.gpu_acceleration_active = false;
     results_service::SubmitResponse a;
     a.submission_id = "sub-2";

@@ -10,6 +10,8 @@ namespace {
 
 using benchmark::ContextSweepLevel;
 using benchmark::ContextSweepResult;
+using benchmark::sweep_level_status_text;
+using benchmark::SweepLevelStatus;
 
 // Counts the filler items of a level prompt ("token{j} " each).
 std::size_t items_in(const std::string& prompt) {
@@ -57,9 +59,10 @@ TEST(ContextSweep, StopsAtTheFirstFailingSize) {
     EXPECT_EQ(gen.sizes, (std::vector<std::uint32_t>{2048, 4096, 8192, 16384, 32768}));
     EXPECT_EQ(gen.limits, (std::vector<std::size_t>{1984, 4032, 8128, 16320, 32704}));
     ASSERT_EQ(r.levels.size(), 5u);
-    EXPECT_EQ(r.levels[0], (ContextSweepLevel{2048, "verified", 1974, 40.0, 250.0, 7.5, std::nullopt}));
-    EXPECT_EQ(r.levels[4], (ContextSweepLevel{32768, "failed", std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                                              "Failed to create context"}));
+    EXPECT_EQ(r.levels[0],
+              (ContextSweepLevel{2048, SweepLevelStatus::Verified, 1974, 40.0, 250.0, 7.5, std::nullopt}));
+    EXPECT_EQ(r.levels[4], (ContextSweepLevel{32768, SweepLevelStatus::Failed, std::nullopt, std::nullopt,
+                                              std::nullopt, std::nullopt, "Failed to create context"}));
     EXPECT_EQ(r.max_verified_context_tokens, 16384u);
     EXPECT_EQ(r.recommended_context_tokens, 13107u);
 }
@@ -68,7 +71,7 @@ TEST(ContextSweep, AllSizesVerified) {
     ScriptedGeneration gen{{{2048, 9}, {4096, 9}, {8192, 9}, {16384, 9}, {32768, 9}}, {}, {}};
     const ContextSweepResult r = run_context_sweep_with(kFits, gen.generate(), 2.0);  // threshold 1.0
     ASSERT_EQ(r.levels.size(), 5u);
-    for (const auto& level : r.levels) EXPECT_EQ(level.status, "verified");
+    for (const auto& level : r.levels) EXPECT_EQ(sweep_level_status_text(level.status), "verified");
     EXPECT_EQ(r.max_verified_context_tokens, 32768u);
     EXPECT_EQ(r.recommended_context_tokens, 26214u);
 }
@@ -77,7 +80,7 @@ TEST(ContextSweep, FailureAtTheFirstSizeVerifiesNothing) {
     ScriptedGeneration gen;
     const ContextSweepResult r = run_context_sweep_with(kFits, gen.generate(), 50.0);
     ASSERT_EQ(r.levels.size(), 1u);
-    EXPECT_EQ(r.levels[0].status, "failed");
+    EXPECT_EQ(sweep_level_status_text(r.levels[0].status), "failed");
     EXPECT_FALSE(r.max_verified_context_tokens);
     EXPECT_FALSE(r.recommended_context_tokens);
 }
@@ -87,8 +90,8 @@ TEST(ContextSweep, ASlowLevelFailsWithItsMeasurements) {
     ScriptedGeneration gen{{{2048, 15}, {4096, 9}, {8192, 40}}, {}, {}};
     const ContextSweepResult r = run_context_sweep_with(kFits, gen.generate(), 50.0);
     ASSERT_EQ(r.levels.size(), 2u);
-    EXPECT_EQ(r.levels[0].status, "verified");
-    EXPECT_EQ(r.levels[1], (ContextSweepLevel{4096, "failed", 4022, 9.0, 250.0, 7.5,
+    EXPECT_EQ(sweep_level_status_text(r.levels[0].status), "verified");
+    EXPECT_EQ(r.levels[1], (ContextSweepLevel{4096, SweepLevelStatus::Failed, 4022, 9.0, 250.0, 7.5,
                                               "decode instability at context 4096 (decode 9.00 tok/s < 15.00 tok/s "
                                               "threshold)"}));
     EXPECT_EQ(r.max_verified_context_tokens, 2048u);

@@ -86,8 +86,9 @@ std::vector<std::string> variance_flags(const PassFigures& f) {
 }
 
 CanonicalRunResult build_pass_result(const CanonicalProfile& profile, const PassIdentity& identity,
-                                     std::vector<std::string> run_flags, const std::vector<ScoredPrompt>& prompts,
-                                     const PassFigures& figures, std::optional<ContextSweepResult> context_sweep) {
+                                     PassMeasurements measured) {
+    const PassFigures& figures = measured.figures;
+    std::vector<std::string>& run_flags = measured.run_flags;
     CanonicalRunResult r;
     r.real_model_name = profile.display_name;
     r.real_model_size = profile.size_label;
@@ -99,7 +100,7 @@ CanonicalRunResult build_pass_result(const CanonicalProfile& profile, const Pass
     r.total_prompt_tokens = figures.total_prompt_tokens;
     r.device_name = identity.device_name;
     r.backend_label = fmt::format("llama.cpp ({})", identity.backend_kind);
-    for (const ScoredPrompt& p : prompts) {
+    for (const ScoredPrompt& p : measured.prompts) {
         r.prompt_records.push_back(p.record);
         r.decode_samples.push_back(p.sample);
     }
@@ -120,7 +121,7 @@ CanonicalRunResult build_pass_result(const CanonicalProfile& profile, const Pass
     r.gpu_physical_detected = identity.profile.gpu_physical_detected;
     r.gpu_acceleration_active = identity.profile.gpu_acceleration_active;
     r.reason_code = identity.profile.reason_code;
-    r.context_sweep = std::move(context_sweep);
+    r.context_sweep = std::move(measured.context_sweep);
     r.strict_mode = false;
     r.strict_pass_count = 1;
     r.strict_selected_pass = 1;

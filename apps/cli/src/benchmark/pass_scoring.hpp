@@ -72,9 +72,16 @@ struct PassIdentity {
     ExecutionProfile profile;
 };
 
+/// What a pass measured and concluded.
+struct PassMeasurements {
+    std::vector<std::string> run_flags;
+    std::vector<ScoredPrompt> prompts;
+    PassFigures figures;
+    std::optional<ContextSweepResult> context_sweep;
+};
+
 /// The run result of one pass: one `PassTiming`, not strict, not leaderboard-ready.
 CanonicalRunResult build_pass_result(const CanonicalProfile& profile, const PassIdentity& identity,
-                                     std::vector<std::string> run_flags, const std::vector<ScoredPrompt>& prompts,
-                                     const PassFigures& figures, std::optional<ContextSweepResult> context_sweep);
+                                     PassMeasurements measured);
 
 }  // namespace corvalite::benchmark

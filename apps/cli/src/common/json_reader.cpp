@@ -90,14 +90,24 @@ JsonError JsonCursor::peek_invalid_type(std::string_view expected) {
 
 namespace {
 
+/// How a list or an object ends, and the errors of its separators.
+struct MemberSyntax {
+    unsigned char close;
+    const char* eof_error;
+    const char* comma_or_end_error;
+};
+constexpr MemberSyntax kListSyntax{']', kEofWhileParsingList, kExpectedListCommaOrEnd};
+constexpr MemberSyntax kObjectSyntax{'}', kEofWhileParsingObject, kExpectedObjectCommaOrEnd};
+
 // Inside a list or an object: white space, the comma that every member but the first
 // needs, white space again; `start` gets the next member's first byte, or stays empty
 // at the closing byte, which is left for the caller.
-JsonStatus next_member_start(JsonCursor& cursor, bool& first, unsigned char close, const char* eof_error,
-                             const char* comma_or_end_error, std::optional<unsigned char>& start) {
+JsonStatus next_member_start(JsonCursor& cursor, bool& first, const MemberSyntax& syntax,
+                             std::optional<unsigned char>& start) {
+    const unsigned char close = syntax.close;
     start.reset();
     auto c = cursor.parse_whitespace();
-    if (!c) return cursor.peek_error(eof_error);
+    if (!c) return cursor.peek_error(syntax.eof_error);
     if (*c == close) return std::nullopt;
     if (*c == ',' && !first) {
         cursor.eat_char();
@@ -105,7 +115,7 @@ JsonStatus next_member_start(JsonCursor& cursor, bool& first, unsigned char clos
     } else if (first) {
         first = false;
     } else {
-        return cursor.peek_error(comma_or_end_error);
+        return cursor.peek_error(syntax.comma_or_end_error);
     }
     if (!c) return cursor.peek_error(kEofWhileParsingValue);
     if (*c == close) return cursor.peek_error(kTrailingComma);
@@ -117,7 +127,7 @@ JsonStatus next_member_start(JsonCursor& cursor, bool& first, unsigned char clos
 
 JsonStatus SeqAccess::next_element(bool& has_element) {
     std::optional<unsigned char> start;
-    JsonStatus status = next_member_start(cursor_, first_, ']', kEofWhileParsingList, kExpectedListCommaOrEnd, start);
+    JsonStatus status = next_member_start(cursor_, first_, kListSyntax, start);
     has_element = start.has_value();
     return status;
 }
@@ -125,8 +135,7 @@ JsonStatus SeqAccess::next_element(bool& has_element) {
 JsonStatus MapAccess::next_key(std::optional<std::string>& key) {
     key.reset();
     std::optional<unsigned char> start;
-    if (auto e = next_member_start(cursor_, first_, '}', kEofWhileParsingObject, kExpectedObjectCommaOrEnd, start))
-        return e;
+    if (auto e = next_member_start(cursor_, first_, kObjectSyntax, start)) return e;
     if (!start) return std::nullopt;
     if (*start != '"') return cursor_.peek_error(kKeyMustBeAString);
     cursor_.eat_char();

@@ -116,10 +116,17 @@ benchmark::PassIdentity pass_identity(const benchmark::CanonicalProfile& profile
     return identity;
 }
 
+/// The loaded model of a pass and the context parameters of its generations.
+struct PassModel {
+    llama_model* model;
+    const llama_context_params& cparams;
+};
+
 // Two warm-up generations and a longer thermal one on the first task's accelerated-size
 // prompt, none of them recorded.
-Status warm_up(llama_model* model, const llama_context_params& cparams, std::string_view first_task,
-               const benchmark::PassMode& mode, Output& out) {
+Status warm_up(const PassModel& pm, std::string_view first_task, const benchmark::PassMode& mode, Output& out) {
+    llama_model* model = pm.model;
+    const llama_context_params& cparams = pm.cparams;
     const console::Painter paint = out.painter();
     out.out(msg::warmup_start(paint(tag_info()), benchmark::kWarmupPasses));
     Result<std::string> prompt = build_canonical_prompt(model, first_task, mode.prefill_target, mode.token_limit);
@@ -150,9 +157,11 @@ void skip_warm_up(const benchmark::PassMode& mode, std::vector<std::string>& fla
 }
 
 // The scored run of one task and, on accelerated passes, its extra prefill probes.
-Result<benchmark::PromptMeasurement> measure_prompt(llama_model* model, const llama_context_params& cparams,
-                                                    std::string_view task, std::size_t decode_target,
-                                                    const benchmark::PassMode& mode, Output& out) {
+Result<benchmark::PromptMeasurement> measure_prompt(const PassModel& pm, std::string_view task,
+                                                    std::size_t decode_target, const benchmark::PassMode& mode,
+                                                    Output& out) {
+    llama_model* model = pm.model;
+    const llama_context_params& cparams = pm.cparams;
     Result<std::string> prompt = build_canonical_prompt(model, task, mode.prefill_target, mode.token_limit);
     if (!prompt) return prompt.error();
     Result<GenerationTiming> g = run_timed_generation(model, cparams, {*prompt, decode_target, mode.token_limit}, out);
@@ -256,7 +265,7 @@ Result<benchmark::CanonicalRunResult> run_canonical_pass(const benchmark::Canoni
     const benchmark::PassMode mode = benchmark::pass_mode(identity.profile.gpu_acceleration_active);
     if (mode.warmup) {
         const std::string_view first_task = profile.prompts.empty() ? std::string_view() : profile.prompts.front();
-        if (Status warm = warm_up(m, cparams, first_task, mode, out); !warm) return warm.error();
+        if (Status warm = warm_up({m, cparams}, first_task, mode, out); !warm) return warm.error();
     } else {
         skip_warm_up(mode, flags, out);
     }
@@ -268,7 +277,8 @@ Result<benchmark::CanonicalRunResult> run_canonical_pass(const benchmark::Canoni
     for (std::size_t i = 0; i < task_count; ++i) {
         const std::string& task = profile.prompts[i];
         out.out(msg::prompt_header(paint(tag_info()), i + 1, task_count, benchmark::task_display_text(task)));
-        Result<benchmark::PromptMeasurement> measured = measure_prompt(m, cparams, task, setup.decode_target, mode, out);
+        Result<benchmark::PromptMeasurement> measured =
+            measure_prompt({m, cparams}, task, setup.decode_target, mode, out);
         if (!measured) return measured.error();
         scored.push_back(score_measured_prompt(static_cast<std::uint32_t>(i), task, *measured, flags, out));
     }
@@ -279,7 +289,8 @@ Result<benchmark::CanonicalRunResult> run_canonical_pass(const benchmark::Canoni
     if (context_sweep) sweep = sweep_contexts(m, figures.decode_median, flags, out);
 
     print_results(figures, out);
-    return benchmark::build_pass_result(profile, identity, std::move(flags), scored, figures, std::move(sweep));
+    return benchmark::build_pass_result(profile, identity,
+                                        {std::move(flags), std::move(scored), figures, std::move(sweep)});
 }
 
 }  // namespace corvalite::inference

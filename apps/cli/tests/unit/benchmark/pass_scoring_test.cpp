@@ -107,7 +107,7 @@ TEST(BuildPassResult, FreshFromThePass) {
                                                prompt_with(105, 1000, 21)};
     const PassFigures f = aggregate_pass(prompts);
     const CanonicalRunResult r =
-        build_pass_result(profile, id, {"no_gpu_offload", "model_sha256_mismatch"}, prompts, f, std::nullopt);
+        build_pass_result(profile, id, {{"no_gpu_offload", "model_sha256_mismatch"}, prompts, f, std::nullopt});
 
     EXPECT_EQ(r.real_model_name, "TinyLlama 1.1B (Q4_K_M)");
     EXPECT_EQ(r.real_model_size, "1.1B-Q4_K_M");

@@ -11,12 +11,12 @@
 #include "results_service/hardware_only_submission.hpp"
 #include "results_service/healthy_endpoint.hpp"
 #include "net/network_policy.hpp"
-#include "results_service/submit_command_messages.hpp"
+#include "main/submit_command_messages.hpp"
 
 namespace corvalite {
 namespace {
 
-namespace text = results_service::submit_command_text;
+namespace text = submit_command_text;
 using console::styled;
 
 

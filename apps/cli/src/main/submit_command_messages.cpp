@@ -1,8 +1,8 @@
-#include "results_service/submit_command_messages.hpp"
+#include "main/submit_command_messages.hpp"
 
 #include <fmt/format.h>
 
-namespace corvalite::results_service::submit_command_text {
+namespace corvalite::submit_command_text {
 
 std::string submitting_to(std::string_view address) { return fmt::format("Submitting to: {}", address); }
 
@@ -10,4 +10,4 @@ std::string using_fallback(std::string_view address) {
     return fmt::format("Primary API unavailable, using fallback: {}", address);
 }
 
-}  // namespace corvalite::results_service::submit_command_text
+}  // namespace corvalite::submit_command_text

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace corvalite::results_service::submit_command_text {
+namespace corvalite::submit_command_text {
 
 inline constexpr std::string_view kStep = "[STEP] Preparing submission...";
 
@@ -35,4 +35,4 @@ inline constexpr std::array<std::string_view, 3> kNextSteps = {
     "   - Share your results on social media",
 };
 
-}  // namespace corvalite::results_service::submit_command_text
+}  // namespace corvalite::submit_command_text

@@ -9,6 +9,8 @@
 # when it was killed by one), the end of its standard error, and returns 1.
 # failed_sides collects the labels of the sides that failed.
 
+source "$(dirname "${BASH_SOURCE[0]}")/summary.sh"
+
 failed_sides=()
 
 run_side() {
@@ -30,20 +32,40 @@ run_side() {
   return 1
 }
 
-# Ends the script with status 1 when any side failed, naming them all.
-exit_if_any_side_failed() {
-  ((${#failed_sides[@]} == 0)) && return 0
-  printf '\nno comparison: %s did not finish\n' "$(IFS=,; echo "${failed_sides[*]}" | sed 's/,/, /g')" >&2
-  exit 1
+# Runs one side like run_side and appends its wall time, in milliseconds or seconds,
+# to the array named first; a side that failed appends nothing and returns 1. The
+# clock is bash's own: reading it starts no process.
+#   time_side ARRAY ms|s OUT_FILE LABEL command [args...]
+time_side() {
+  local -n times=$1
+  local unit=$2 out=$3 label=$4 start end
+  shift 4
+  start=${EPOCHREALTIME/./}
+  run_side "$label" "$out" "$@" || return 1
+  end=${EPOCHREALTIME/./}
+  times+=("$(awk -v us=$((end - start)) -v unit="$unit" 'BEGIN { printf "%.3f", us / (unit == "s" ? 1e6 : 1e3) }')")
 }
 
-# Runs llama-bench (the command given) as the reference side and writes its figures,
-# "average deviation", to DIR/NAME.fig: they are the last two columns of its CSV.
+# Ends the script with status 1 when any side failed, naming them all (also in its
+# summary row, so that a table of every script shows it).
+exit_if_any_side_failed() {
+  ((${#failed_sides[@]} == 0)) && return 0
+  local names
+  names=$(IFS=,; echo "${failed_sides[*]}" | sed 's/,/, /g')
+  printf '\nno comparison: %s did not finish\n' "$names" >&2
+  add_summary_row "${0##*/}" - - - - "no comparison: $names did not finish" failed
+  finish_comparisons
+}
+
+# Runs llama-bench (the command given) as the reference side and writes the median of
+# its repetitions' rates (tok/s) to DIR/NAME.fig: a median, like the figures of our own
+# side, so that one slow repetition on a busy machine weighs as little on either side.
 #
 #   llama_bench_figures DIR NAME llama-bench [args...]
 llama_bench_figures() {
-  local dir=$1 name=$2
+  local dir=$1 name=$2 samples
   shift 2
-  run_side "llama-bench ($name)" "$dir/$name.csv" "$@" -o csv || return 0
-  tail -n 1 "$dir/$name.csv" | tr -d '"' | awk -F, '{printf "%.2f %.2f\n", $(NF-1), $NF}' >"$dir/$name.fig"
+  run_side "llama-bench ($name)" "$dir/$name.jsonl" "$@" -o jsonl || return 0
+  read -r -a samples <<<"$(tail -n 1 "$dir/$name.jsonl" | grep -o '"samples_ts": *\[[^]]*\]' | tr -d '[]",' | cut -d: -f2)"
+  median "${samples[@]}" >"$dir/$name.fig"
 }

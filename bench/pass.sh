@@ -4,11 +4,11 @@
 # benchmark: llama.cpp's llama-bench on the same model and thread count. Each round runs
 # one fast pass, then llama-bench with as much work as the pass's three prompts:
 #   decode:  the pass's decode median (256 tokens after each 768-token prompt)
-#            vs  the median of llama-bench -r 3 -p 0 -n 256 -d 768
-#   prefill: the pass's prefill score (768-token prompts, one sample each)
-#            vs  the median of llama-bench -r 3 -p 768 -n 0
-# A pass on the CPU runs no warm-up, so llama-bench runs none either (--no-warmup).
+#            vs  the median rate of llama-bench -r 3 -p 0 -n 256 -d 768
+#   prefill: the pass's prefill score (all prompt tokens over all prefill time of its
+#            three 768-token prompts)  vs  the same of llama-bench -r 3 -p 768 -n 0
 #   TTFT:    the pass's median, beside one token's time at the reference decode rate
+# A pass on the CPU runs no warm-up, so llama-bench runs none either (--no-warmup).
 # Other work on a shared machine moves both sides, so the verdict is on the median of
 # the per-round ratios: decode within 3%.
 #
@@ -68,8 +68,8 @@ for round in $(seq "$rounds"); do
   our_tg+=("$(field score_decode_tok_s)")
   our_pp+=("$(field score_prefill_tok_s)")
   our_ttft+=("$(field score_ttft_ms_p50)")
-  tg=$(<"$work/decode.fig")
-  pp=$(<"$work/prefill.fig")
+  read -r tg _ <"$work/decode.fig"
+  read -r _ pp <"$work/prefill.fig"
   ref_tg+=("$tg"); ref_pp+=("$pp")
   ref_ttft+=("$(awk -v tg="$tg" 'BEGIN { printf "%.2f", 1000 / tg }')")
   printf 'round %d: decode %6.2f vs %6.2f tok/s, prefill %7.2f vs %7.2f tok/s (pass %.1f s wall, %s), load %s\n' \

@@ -51,9 +51,11 @@ for round in $(seq "$rounds"); do
   [[ -n "$timed" ]] || { cat "$work/ours.out" >&2; echo "ours printed no timed run" >&2; exit 1; }
   read -r pp tg <<<"$timed"
   our_pp+=("$pp"); our_tg+=("$tg")
-  ref_tg+=("$(<"$work/decode.fig")"); ref_pp+=("$(<"$work/prefill.fig")")
+  read -r ref_tg_round _ <"$work/decode.fig"
+  read -r ref_pp_round _ <"$work/prefill.fig"
+  ref_tg+=("$ref_tg_round"); ref_pp+=("$ref_pp_round")
   printf 'round %d: decode %6.2f vs %6.2f tok/s, prefill %7.2f vs %7.2f tok/s, load %s\n' \
-    "$round" "$tg" "${ref_tg[-1]}" "$pp" "${ref_pp[-1]}" "$(load_average)"
+    "$round" "$tg" "$ref_tg_round" "$pp" "$ref_pp_round" "$(load_average)"
 done
 
 compare "timed decode tok/s (llama-bench)" within:0.03 "${our_tg[*]}" "${ref_tg[*]}"

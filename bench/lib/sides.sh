@@ -57,15 +57,23 @@ exit_if_any_side_failed() {
   finish_comparisons
 }
 
-# Runs llama-bench (the command given) as the reference side and writes the median of
-# its repetitions' rates (tok/s) to DIR/NAME.fig: a median, like the figures of our own
-# side, so that one slow repetition on a busy machine weighs as little on either side.
+# The number of a key of a one-line JSON object (no nesting needed here).
+#   json_number LINE KEY
+json_number() { grep -o "\"$2\": *[0-9.]*" <<<"$1" | cut -d: -f2; }
+
+# Runs llama-bench (the command given) as the reference side and writes two figures of
+# its repetitions to DIR/NAME.fig, each matching one way our side sums up its samples:
+# the median of their rates (tok/s), and all their tokens over all their time.
 #
 #   llama_bench_figures DIR NAME llama-bench [args...]
+#   read -r median_rate overall_rate <DIR/NAME.fig
 llama_bench_figures() {
-  local dir=$1 name=$2 samples
+  local dir=$1 name=$2 line samples
   shift 2
   run_side "llama-bench ($name)" "$dir/$name.jsonl" "$@" -o jsonl || return 0
-  read -r -a samples <<<"$(tail -n 1 "$dir/$name.jsonl" | grep -o '"samples_ts": *\[[^]]*\]' | tr -d '[]",' | cut -d: -f2)"
-  median "${samples[@]}" >"$dir/$name.fig"
+  line=$(tail -n 1 "$dir/$name.jsonl")
+  read -r -a samples <<<"$(grep -o '"samples_ts": *\[[^]]*\]' <<<"$line" | tr -d '[]",' | cut -d: -f2)"
+  printf '%s %s\n' "$(median "${samples[@]}")" \
+    "$(awk -v t=$(($(json_number "$line" n_prompt) + $(json_number "$line" n_gen))) -v ns="$(json_number "$line" avg_ns)" 'BEGIN { print t * 1e9 / ns }')" \
+    >"$dir/$name.fig"
 }

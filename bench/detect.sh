@@ -28,9 +28,7 @@ bin=$build/apps/cli/corvalite
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-print_machine "1 (detection runs on one thread)"
-echo "rounds:    $rounds, each /bin/true, corvalite --version, corvalite detect --format json"
-echo
+print_machine "1 (detection runs on one thread)" rounds "$rounds, each /bin/true, corvalite --version, corvalite detect --format json"
 
 # One untimed run fills the page cache with the binary and what detection reads.
 "$bin" detect --format json >/dev/null

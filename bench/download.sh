@@ -62,19 +62,18 @@ port=$(head -n1 "$work/port")
 [[ -n $port ]] || { log "the fake hub did not start"; exit 1; }
 url="http://127.0.0.1:$port/TheBloke/TinyLlama-1.1B-Chat-v1.0-GGUF/resolve/main/$model"
 
-print_machine "1 (each client transfers on one thread)"
-echo "model:     $size bytes from the loopback hub"
-echo "rounds:    $rounds, each ours then curl"
-echo
+print_machine "1 (each client transfers on one thread)" \
+  model "$size bytes from the loopback hub" \
+  rounds "$rounds, each ours then curl"
 
 # One side of a round: its wall time goes to the array named first, its peak resident
 # memory (from GNU time, in MB) to the second; a side that failed adds neither.
 #   download_side TIMES PEAKS LABEL command [args...]
 download_side() {
   local -n peaks=$2
-  local times=$1 label=$3
+  local time_array=$1 label=$3
   shift 3
-  time_side "$times" s "$work/side.out" "$label" /usr/bin/time -f '%M' -o "$work/peak" "$@" || return 1
+  time_side "$time_array" s "$work/side.out" "$label" /usr/bin/time -f '%M' -o "$work/peak" "$@" || return 1
   peaks+=("$(awk -v k="$(tail -n 1 "$work/peak")" 'BEGIN { printf "%.1f", k / 1024 }')")
 }
 

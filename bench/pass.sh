@@ -46,10 +46,9 @@ export GGML_VK_VISIBLE_DEVICES=
 runner="$build/tools/pass-runner/pass-runner"
 llama_bench="$prefix/bin/llama-bench"
 threads=$("$runner" --print-threads)
-print_machine "$threads (the library's default, both sides)"
-echo "model:     $model ($(stat -c %s "$model") bytes)"
-echo "rounds:    $rounds, each one fast pass, then llama-bench decode and prefill (3 repetitions each)"
-echo
+print_machine "$threads (the library's default, both sides)" \
+  model "$model ($(stat -c %s "$model") bytes)" \
+  rounds "$rounds, each one fast pass, then llama-bench decode and prefill (3 repetitions each)"
 
 our_tg=(); our_pp=(); our_ttft=(); ref_tg=(); ref_pp=(); ref_ttft=()
 # Figures of the run result's JSON line.

@@ -20,8 +20,10 @@ for script in "$root"/bench/*.sh; do
   name=${script##*/}
   echo "== $name"
   rows_before=$(wc -l <"$BENCH_SUMMARY")
+  script_start=$SECONDS
   bash "$script"
   code=$?
+  echo "($name took $((SECONDS - script_start)) s)"
   echo
   ((code == 0)) && continue
   status=1

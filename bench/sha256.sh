@@ -38,10 +38,7 @@ openssl dgst -sha256 -r "$data" | cut -c1-64 > "$sidecar"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-print_machine "1 (both hash on one thread)"
-echo "rounds:    $rounds, each corvalite verify-release, then openssl dgst -sha256"
-echo
-
+print_machine "1 (both hash on one thread)" rounds "$rounds, each corvalite verify-release, then openssl dgst -sha256"
 
 ours=(); theirs=()
 for round in $(seq "$rounds"); do

@@ -33,10 +33,9 @@ export GGML_VK_VISIBLE_DEVICES=
 ours_bin="$build/tools/timed-generation-bench/timed-generation-bench"
 llama_bench="$prefix/bin/llama-bench"
 threads=$("$ours_bin" --print-threads)
-print_machine "$threads (the library's default, both sides)"
-echo "model:     $model ($(stat -c %s "$model") bytes)"
-echo "rounds:    $rounds, each one warm-up and one timed generation of ours, then llama-bench decode and prefill"
-echo
+print_machine "$threads (the library's default, both sides)" \
+  model "$model ($(stat -c %s "$model") bytes)" \
+  rounds "$rounds, each one warm-up and one timed generation of ours, then llama-bench decode and prefill"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -19,12 +19,19 @@ processor_model() {
   echo "${model:-unknown processor}"
 }
 
-# The machine and its load before a run, so that its figures can be read in context.
-#   print_machine THREADS
+# The machine and its load before a run, so that its figures can be read in context,
+# then what the run measures (pairs of a label and its text), and a blank line.
+#   print_machine THREADS [LABEL TEXT]...
 print_machine() {
   echo "processor: $(processor_model), $(nproc) processors"
   echo "threads:   $1"
   echo "load:      $(load_average) (before)"
+  shift
+  while (($# >= 2)); do
+    printf '%-10s %s\n' "$1:" "$2"
+    shift 2
+  done
+  echo
 }
 
 # Appends one row to this script's rows and to $BENCH_SUMMARY.

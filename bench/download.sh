@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Model download: corvalite's download code (tools/download-bench) against `curl -o`,
 # both fetching the TinyLlama-shaped test model (about 668 MB) from the fake model hub
-# on loopback, in interleaved rounds (ours, curl, ours, curl, ...). Prints each
+# on loopback, in interleaved rounds (ours, curl; curl, ours; ...). Prints each
 # client's median wall time and peak resident memory with their spread. Targets, on
 # the medians: our time at most 1.25 times curl's (the median of the per-round ratios),
 # our peak RSS under 64 MB.
@@ -64,7 +64,7 @@ url="http://127.0.0.1:$port/TheBloke/TinyLlama-1.1B-Chat-v1.0-GGUF/resolve/main/
 
 print_machine "1 (each client transfers on one thread)" \
   model "$size bytes from the loopback hub" \
-  rounds "$rounds, each ours then curl"
+  rounds "$rounds, each ours and curl, ours first in odd rounds"
 
 # One side of a round: its wall time goes to the array named first, its peak resident
 # memory (from GNU time, in MB) to the second; a side that failed adds neither.
@@ -83,16 +83,20 @@ check_size() {
 }
 
 ours_t=(); ours_m=(); curl_t=(); curl_m=()
-for round in $(seq "$rounds"); do
+our_side() {
   if download_side ours_t ours_m "corvalite (download-bench)" "$client" "$url" "$work/cache" "$model"; then
     check_size "download-bench" "$work/cache/models/$model"
   fi
   rm -rf "$work/cache"
+}
+curl_side() {
   if download_side curl_t curl_m "curl" curl --silent --show-error --fail -o "$work/curl.gguf" "$url"; then
     check_size "curl" "$work/curl.gguf"
   fi
   rm -f "$work/curl.gguf"
-  exit_if_any_side_failed
+}
+for round in $(seq "$rounds"); do
+  run_round "$round" our_side curl_side
   printf 'round %d: corvalite %.3f s %5.1f MB, curl %.3f s %5.1f MB, load %s\n' \
     "$round" "${ours_t[-1]}" "${ours_m[-1]}" "${curl_t[-1]}" "${curl_m[-1]}" "$(load_average)"
 done

@@ -2,7 +2,8 @@
 # The canonical pass (the benchmark's own pass loop, through tools/pass-runner) on the
 # TinyLlama-shaped Q4_K_M test model, on the CPU, beside the reference of the engine-core
 # benchmark: llama.cpp's llama-bench on the same model and thread count. Each round runs
-# one fast pass, then llama-bench with as much work as the pass's three prompts:
+# one fast pass and llama-bench with as much work as the pass's three prompts (the pass
+# first in odd rounds, llama-bench first in even ones):
 #   decode:  the pass's decode median (256 tokens after each 768-token prompt)
 #            vs  the median rate of llama-bench -r 3 -p 0 -n 256 -d 768
 #   prefill: the pass's prefill score (all prompt tokens over all prefill time of its
@@ -48,18 +49,20 @@ llama_bench="$prefix/bin/llama-bench"
 threads=$("$runner" --print-threads)
 print_machine "$threads (the library's default, both sides)" \
   model "$model ($(stat -c %s "$model") bytes)" \
-  rounds "$rounds, each one fast pass, then llama-bench decode and prefill (3 repetitions each)"
+  rounds "$rounds, each one fast pass and llama-bench decode and prefill (3 repetitions each), the pass first in odd rounds"
 
-our_tg=(); our_pp=(); our_ttft=(); ref_tg=(); ref_pp=(); ref_ttft=()
+our_tg=(); our_pp=(); our_ttft=(); ref_tg=(); ref_pp=(); ref_ttft=(); pass_wall=()
+our_side() {
+  time_side pass_wall s "$work/pass.out" "our pass (pass-runner)" env NO_COLOR=1 "$runner" --cache-root "$work"
+}
+reference_side() {
+  llama_bench_figures "$work" decode "$llama_bench" -m "$model" -t "$threads" -r 3 --no-warmup -p 0 -n 256 -d 768
+  llama_bench_figures "$work" prefill "$llama_bench" -m "$model" -t "$threads" -r 3 --no-warmup -p 768 -n 0
+}
 # Figures of the run result's JSON line.
 field() { grep -o "\"$1\":[^,}]*" <<<"$result" | cut -d: -f2- | tr -d '"'; }
 for round in $(seq "$rounds"); do
-  start=$(date +%s.%N)
-  run_side "our pass (pass-runner)" "$work/pass.out" env NO_COLOR=1 "$runner" --cache-root "$work" || true
-  end=$(date +%s.%N)
-  llama_bench_figures "$work" decode "$llama_bench" -m "$model" -t "$threads" -r 3 --no-warmup -p 0 -n 256 -d 768
-  llama_bench_figures "$work" prefill "$llama_bench" -m "$model" -t "$threads" -r 3 --no-warmup -p 768 -n 0
-  exit_if_any_side_failed
+  run_round "$round" our_side reference_side
 
   pass_out=$(tr '\r' '\n' <"$work/pass.out")
   result=$(grep '^RESULT ' <<<"$pass_out" | cut -c8- || true)
@@ -72,8 +75,7 @@ for round in $(seq "$rounds"); do
   ref_tg+=("$tg"); ref_pp+=("$pp")
   ref_ttft+=("$(awk -v tg="$tg" 'BEGIN { printf "%.2f", 1000 / tg }')")
   printf 'round %d: decode %6.2f vs %6.2f tok/s, prefill %7.2f vs %7.2f tok/s (pass %.1f s wall, %s), load %s\n' \
-    "$round" "${our_tg[-1]}" "$tg" "${our_pp[-1]}" "$pp" "$(awk -v a="$start" -v b="$end" 'BEGIN { print b - a }')" \
-    "$(field execution_profile)" "$(load_average)"
+    "$round" "${our_tg[-1]}" "$tg" "${our_pp[-1]}" "$pp" "${pass_wall[-1]}" "$(field execution_profile)" "$(load_average)"
 done
 
 compare "pass decode tok/s (llama-bench)" within:0.03 "${our_tg[*]}" "${ref_tg[*]}"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Hashing speed of `corvalite verify-release` against `openssl dgst -sha256` on a 1 GiB
-# file in the page cache, in interleaved rounds (ours, openssl, ours, ...). Prints each
-# side's median wall time with its spread; the target is on the median of the per-round
-# ratios: ours takes at most 1.15 times openssl's time.
+# file in the page cache, in interleaved rounds (ours, openssl; openssl, ours; ...).
+# Prints each side's median wall time with its spread; the target is on the median of
+# the per-round ratios: ours takes at most 1.15 times openssl's time.
 #
 #   bench/sha256.sh                        (BUILD_DIR defaults to build/)
 #   ROUNDS=9 bench/sha256.sh               more rounds (default 5, a few seconds each)
@@ -38,13 +38,15 @@ openssl dgst -sha256 -r "$data" | cut -c1-64 > "$sidecar"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-print_machine "1 (both hash on one thread)" rounds "$rounds, each corvalite verify-release, then openssl dgst -sha256"
+print_machine "1 (both hash on one thread)" rounds "$rounds, each corvalite verify-release and openssl dgst -sha256, ours first in odd rounds"
 
 ours=(); theirs=()
+our_side() {
+  time_side ours s "$work/side.out" "corvalite verify-release" "$bin" verify-release --file "$data" --sha256-file "$sidecar"
+}
+openssl_side() { time_side theirs s "$work/side.out" "openssl dgst" openssl dgst -sha256 "$data"; }
 for round in $(seq "$rounds"); do
-  time_side ours s "$work/side.out" "corvalite verify-release" "$bin" verify-release --file "$data" --sha256-file "$sidecar" || true
-  time_side theirs s "$work/side.out" "openssl dgst" openssl dgst -sha256 "$data" || true
-  exit_if_any_side_failed
+  run_round "$round" our_side openssl_side
   printf 'round %d: corvalite %.3f s, openssl %.3f s, load %s\n' "$round" "${ours[-1]}" "${theirs[-1]}" "$(load_average)"
 done
 

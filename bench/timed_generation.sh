@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Times our generation (the benchmark's measuring instrument) on a TinyLlama-shaped
 # Q4_K_M model and compares it with llama.cpp's own llama-bench on the same model with
-# the same thread count, in interleaved rounds (ours, llama-bench, ours, ...):
+# the same thread count, in interleaved rounds (ours, llama-bench; llama-bench, ours; ...):
 #   decode:  our 256 tokens after a 768-token prompt  vs  llama-bench -p 0 -n 256 -d 768
 #   prefill: our 768-token prompt                      vs  llama-bench -p 768 -n 0
 # Each round times one generation of each side after one warm-up. Other work on a
@@ -35,16 +35,22 @@ llama_bench="$prefix/bin/llama-bench"
 threads=$("$ours_bin" --print-threads)
 print_machine "$threads (the library's default, both sides)" \
   model "$model ($(stat -c %s "$model") bytes)" \
-  rounds "$rounds, each one warm-up and one timed generation of ours, then llama-bench decode and prefill"
+  rounds "$rounds, each ours (one warm-up, one timed generation), llama-bench decode, llama-bench prefill; reversed in even rounds"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 our_tg=(); our_pp=(); ref_tg=(); ref_pp=()
-for round in $(seq "$rounds"); do
-  run_side "ours (timed-generation-bench)" "$work/ours.out" "$ours_bin" --model "$model" --runs 1 --warmup 1 || true
+our_side() {
+  run_side "ours (timed-generation-bench)" "$work/ours.out" "$ours_bin" --model "$model" --runs 1 --warmup 1
+}
+reference_decode() {
   llama_bench_figures "$work" decode "$llama_bench" -m "$model" -t "$threads" -r 1 -p 0 -n 256 -d 768
+}
+reference_prefill() {
   llama_bench_figures "$work" prefill "$llama_bench" -m "$model" -t "$threads" -r 1 -p 768 -n 0
-  exit_if_any_side_failed
+}
+for round in $(seq "$rounds"); do
+  run_round "$round" our_side reference_decode reference_prefill
 
   timed=$(tr '\r' '\n' <"$work/ours.out" | awk '$1 == "run" { print $6, $10 }')
   [[ -n "$timed" ]] || { cat "$work/ours.out" >&2; echo "ours printed no timed run" >&2; exit 1; }

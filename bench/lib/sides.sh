@@ -46,6 +46,23 @@ time_side() {
   times+=("$(awk -v us=$((end - start)) -v unit="$unit" 'BEGIN { printf "%.3f", us / (unit == "s" ? 1e6 : 1e3) }')")
 }
 
+# Runs the sides of one round, each a command of the script without arguments: in the
+# given order in odd rounds and in the reverse order in even ones, so that a load that
+# rises or falls through a run weighs on every side alike. Then ends the script when a
+# side failed (see exit_if_any_side_failed).
+#   run_round ROUND SIDE...
+run_round() {
+  local round=$1 i
+  shift
+  local sides=("$@")
+  if ((round % 2)); then
+    for ((i = 0; i < ${#sides[@]}; i++)); do "${sides[i]}" || true; done
+  else
+    for ((i = ${#sides[@]} - 1; i >= 0; i--)); do "${sides[i]}" || true; done
+  fi
+  exit_if_any_side_failed
+}
+
 # Ends the script with status 1 when any side failed, naming them all (also in its
 # summary row, so that a table of every script shows it).
 exit_if_any_side_failed() {

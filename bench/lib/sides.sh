@@ -1,6 +1,6 @@
-# Shared by the comparison benchmarks: runs one side of a comparison and says plainly
-# when it crashed, so a fault on some processor is never mistaken for a slow run or a
-# bare exit code.
+# Shared by the comparison benchmarks: runs the sides of a comparison in interleaved
+# rounds and says plainly when one crashed, so a fault on some processor is never
+# mistaken for a slow run or a bare exit code.
 #
 #   run_side LABEL OUT_FILE command [args...]
 #

@@ -4,7 +4,8 @@
 #   make test-asan                           the same tests built with the address and
 #                                            undefined-behaviour sanitizers (in build-asan)
 #   make fuzz [FUZZ_SECONDS=60]              build the fuzz targets with clang and run each
-#   make bench                               run the benchmark scripts in bench/
+#   make bench [ROUNDS=n]                    run every benchmark script in bench/ and print
+#                                            one summary table
 #   make demo                                the canonical run against a loopback results service
 
 BUILD_DIR ?= build
@@ -57,7 +58,7 @@ fuzz:
 	@scripts/fuzz.sh $(FUZZ_BUILD_DIR)/fuzz $(FUZZ_SECONDS)
 
 bench: build
-	@for script in bench/*.sh; do echo "== $$script"; bash "$$script" || exit 1; done
+	@BUILD_DIR=$(BUILD_DIR) bench/run_all.sh
 
 demo: configure
 	@BUILD_DIR=$(BUILD_DIR) scripts/demo.sh

@@ -1,18 +1,22 @@
 #!/usr/bin/env bash
-# Hardware detection: median wall time of `corvalite detect --format json` over 20 runs
-# on this machine (detection reads /proc and /sys only and starts no child process).
-# Target: under 30 ms.
+# Hardware detection: wall time of `corvalite detect --format json` (detection reads
+# /proc and /sys only and starts no child process), against the start of a process that
+# does nothing (/bin/true), timed in the same interleaved rounds: /bin/true, corvalite
+# --version, detect; detect, --version, /bin/true; ... A loaded machine slows every
+# process start, so the target is on detection's own share: the median of detect minus
+# /bin/true, per round, under 30 ms. --version (the same binary, no detection) is
+# printed beside it.
 #
-#   bench/detect.sh                 (BUILD_DIR defaults to build/, RUNS to 20)
+#   bench/detect.sh                  (BUILD_DIR defaults to build/)
+#   ROUNDS=50 bench/detect.sh        more rounds (default 20)
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/bench/lib/sides.sh"
 build=${BUILD_DIR:-$root/build}
-runs=${RUNS:-20}
-target_ms=30
+rounds=${ROUNDS:-20}
+budget_ms=30
 [[ $build = /* ]] || build=$root/$build
-
-log() { printf '[bench] %s\n' "$*" >&2; }
 
 if [[ ! -f $build/build.ninja ]]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -22,32 +26,23 @@ cmake --build "$build" --target corvalite >"$build/bench-detect-build.log" 2>&1 
   { cat "$build/bench-detect-build.log" >&2; exit 1; }
 bin=$build/apps/cli/corvalite
 
-# Median wall time in microseconds of running the command $runs times.
-median_us() {
-  local times=() start end
-  "$@" >/dev/null  # warm the page cache once
-  for _ in $(seq "$runs"); do
-    # bash's own clock: reading it starts no process of its own
-    start=${EPOCHREALTIME/./}
-    "$@" >/dev/null
-    end=${EPOCHREALTIME/./}
-    times+=($(( end - start )))
-  done
-  printf '%s\n' "${times[@]}" | sort -n |
-    awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : int((v[NR / 2] + v[NR / 2 + 1]) / 2) }'
-}
-ms() { awk -v us="$1" 'BEGIN { printf "%.1f", us / 1000 }'; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 
-# Start-up figures put the detection figure in context on a loaded machine.
-true_us=$(median_us /bin/true)
-version_us=$(median_us "$bin" --version)
-detect_us=$(median_us "$bin" detect --format json)
+print_machine "1 (detection runs on one thread)" rounds "$rounds, each /bin/true, corvalite --version, corvalite detect --format json; reversed in even rounds"
 
-echo "start a process (/bin/true):  median $(ms "$true_us") ms"
-echo "corvalite --version:          median $(ms "$version_us") ms"
-echo "detect --format json:         median $(ms "$detect_us") ms over ${runs} runs (target < ${target_ms} ms)"
-median_us=$detect_us
-if (( median_us >= target_ms * 1000 )); then
-  log "over target"
-  exit 1
-fi
+# One untimed run fills the page cache with the binary and what detection reads.
+"$bin" detect --format json >/dev/null
+true_ms=(); version_ms=(); detect_ms=()
+true_side() { time_side true_ms ms "$work/side.out" "/bin/true" /bin/true; }
+version_side() { time_side version_ms ms "$work/side.out" "corvalite --version" "$bin" --version; }
+detect_side() { time_side detect_ms ms "$work/side.out" "corvalite detect" "$bin" detect --format json; }
+for round in $(seq "$rounds"); do
+  run_round "$round" true_side version_side detect_side
+  printf 'round %d: /bin/true %6.2f ms, --version %6.2f ms, detect %6.2f ms\n' \
+    "$round" "${true_ms[-1]}" "${version_ms[-1]}" "${detect_ms[-1]}"
+done
+
+compare "detect --format json ms (/bin/true)" "gap-below:$budget_ms" "${detect_ms[*]}" "${true_ms[*]}"
+compare "corvalite --version ms (/bin/true)" none "${version_ms[*]}" "${true_ms[*]}"
+finish_comparisons

@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
-# One fast canonical pass (the benchmark's own pass loop, through tools/pass-runner) on
-# the TinyLlama-shaped Q4_K_M test model, on the CPU, beside the reference of the
-# engine-core benchmark: llama.cpp's llama-bench on the same model and thread count.
+# The canonical pass (the benchmark's own pass loop, through tools/pass-runner) on the
+# TinyLlama-shaped Q4_K_M test model, on the CPU, beside the reference of the engine-core
+# benchmark: llama.cpp's llama-bench on the same model and thread count. Each round runs
+# one fast pass and llama-bench with as much work as the pass's three prompts (the pass
+# first in odd rounds, llama-bench first in even ones):
 #   decode:  the pass's decode median (256 tokens after each 768-token prompt)
-#            vs  llama-bench -p 0 -n 256 -d 768
-#   prefill: the pass's prefill score (768-token prompts, one sample each)
-#            vs  llama-bench -p 768 -n 0
+#            vs  the median rate of llama-bench -r 3 -p 0 -n 256 -d 768
+#   prefill: the pass's prefill score (all prompt tokens over all prefill time of its
+#            three 768-token prompts)  vs  the same of llama-bench -r 3 -p 768 -n 0
 #   TTFT:    the pass's median, beside one token's time at the reference decode rate
-# Prints the figures, their ratios, and whether decode is within 3%.
+# A pass on the CPU runs no warm-up, so llama-bench runs none either (--no-warmup).
+# Other work on a shared machine moves both sides, so the verdict is on the median of
+# the per-round ratios: decode within 3%.
 #
-#   bench/pass.sh            BUILD_DIR (default build) must be configured
+#   bench/pass.sh              BUILD_DIR (default build) must be configured
+#   ROUNDS=9 bench/pass.sh     more rounds (default 5, about a minute each)
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -17,6 +22,7 @@ source "$root/bench/lib/sides.sh"
 source "$root/scripts/lib/test_model.sh"
 build="${BUILD_DIR:-build}"
 [[ "$build" = /* ]] || build="$root/$build"
+rounds="${ROUNDS:-5}"
 
 prefix=$("$root/scripts/setup.sh" --prefix)
 "$root/scripts/setup.sh" --bench
@@ -39,49 +45,40 @@ ln "$model" "$work/models/tinyllama-1.1b-chat-v1.0.Q4_K_M.gguf" 2>/dev/null ||
 # An empty list hides every Vulkan device: both sides run on the CPU.
 export GGML_VK_VISIBLE_DEVICES=
 runner="$build/tools/pass-runner/pass-runner"
-threads=$("$runner" --print-threads)
-echo "model:   $model ($(stat -c %s "$model") bytes)"
-echo "threads: $threads (the library's default)"
-echo "load:    $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) processors"
-echo
-
-start=$(date +%s.%N)
-run_side "our pass (pass-runner)" "$work/pass.out" env NO_COLOR=1 "$runner" --cache-root "$work" || true
-end=$(date +%s.%N)
 llama_bench="$prefix/bin/llama-bench"
-llama_bench_figures "$work" decode "$llama_bench" -m "$model" -t "$threads" -p 0 -n 256 -d 768
-llama_bench_figures "$work" prefill "$llama_bench" -m "$model" -t "$threads" -p 768 -n 0
-exit_if_any_side_failed
+threads=$("$runner" --print-threads)
+print_machine "$threads (the library's default, both sides)" \
+  model "$model ($(stat -c %s "$model") bytes)" \
+  rounds "$rounds, each one fast pass and llama-bench decode and prefill (3 repetitions each), the pass first in odd rounds"
 
-pass_out=$(tr '\r' '\n' <"$work/pass.out")
-result=$(grep '^RESULT ' <<<"$pass_out" | cut -c8-)
-[[ -n "$result" ]] || { echo "$pass_out" >&2; echo "our pass printed no result" >&2; exit 1; }
-echo "one fast pass ($(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.1f", b - a }') s wall, digest and model load included):"
-grep -E '^  (Prompt tokens|Decode):' <<<"$pass_out" | sed 's/^/  /'
-
+our_tg=(); our_pp=(); our_ttft=(); ref_tg=(); ref_pp=(); ref_ttft=(); pass_wall=()
+our_side() {
+  time_side pass_wall s "$work/pass.out" "our pass (pass-runner)" env NO_COLOR=1 "$runner" --cache-root "$work"
+}
+reference_side() {
+  llama_bench_figures "$work" decode "$llama_bench" -m "$model" -t "$threads" -r 3 --no-warmup -p 0 -n 256 -d 768
+  llama_bench_figures "$work" prefill "$llama_bench" -m "$model" -t "$threads" -r 3 --no-warmup -p 768 -n 0
+}
 # Figures of the run result's JSON line.
 field() { grep -o "\"$1\":[^,}]*" <<<"$result" | cut -d: -f2- | tr -d '"'; }
-our_tg=$(awk -v v="$(field score_decode_tok_s)" 'BEGIN { printf "%.2f", v }')
-our_pp=$(awk -v v="$(field score_prefill_tok_s)" 'BEGIN { printf "%.2f", v }')
-our_ttft=$(awk -v v="$(field score_ttft_ms_p50)" 'BEGIN { printf "%.2f", v }')
-our_profile=$(field execution_profile)
-echo "  execution profile: $our_profile"
+for round in $(seq "$rounds"); do
+  run_round "$round" our_side reference_side
 
-read -r ref_tg ref_tg_sd <"$work/decode.fig"
-read -r ref_pp ref_pp_sd <"$work/prefill.fig"
-ref_ttft=$(awk -v tg="$ref_tg" 'BEGIN { printf "%.2f", 1000 / tg }')
+  pass_out=$(tr '\r' '\n' <"$work/pass.out")
+  result=$(grep '^RESULT ' <<<"$pass_out" | cut -c8- || true)
+  [[ -n "$result" ]] || { echo "$pass_out" >&2; echo "our pass printed no result" >&2; exit 1; }
+  our_tg+=("$(field score_decode_tok_s)")
+  our_pp+=("$(field score_prefill_tok_s)")
+  our_ttft+=("$(field score_ttft_ms_p50)")
+  read -r tg _ <"$work/decode.fig"
+  read -r _ pp <"$work/prefill.fig"
+  ref_tg+=("$tg"); ref_pp+=("$pp")
+  ref_ttft+=("$(awk -v tg="$tg" 'BEGIN { printf "%.2f", 1000 / tg }')")
+  printf 'round %d: decode %6.2f vs %6.2f tok/s, prefill %7.2f vs %7.2f tok/s (pass %.1f s wall, %s), load %s\n' \
+    "$round" "${our_tg[-1]}" "$tg" "${our_pp[-1]}" "$pp" "${pass_wall[-1]}" "$(field execution_profile)" "$(load_average)"
+done
 
-echo
-printf '%-9s %14s %24s %8s %s\n' "" "pass" "llama-bench reference" "ratio" ""
-verdict() { awk -v r="$1" -v lim="$2" 'BEGIN { d = r - 1; if (d < 0) d = -d; print (d <= lim ? "within " : "OUTSIDE ") lim * 100 "%" }'; }
-row() {
-  local ratio
-  ratio=$(awk -v a="$2" -v b="$3" 'BEGIN { printf "%.3f", a / b }')
-  printf '%-9s %10.2f %s %14.2f ± %7.2f %8s %s\n' "$1" "$2" "$6" "$3" "$4" "$ratio" "$5"
-}
-row decode "$our_tg" "$ref_tg" "$ref_tg_sd" "$(verdict "$(awk -v a="$our_tg" -v b="$ref_tg" 'BEGIN { print a / b }')" 0.03)" "tok/s"
-row prefill "$our_pp" "$ref_pp" "$ref_pp_sd" "(no target)" "tok/s"
-printf '%-9s %10.2f %s %14.2f %10s %8s %s\n' ttft "$our_ttft" "ms   " "$ref_ttft" "" \
-  "$(awk -v a="$our_ttft" -v b="$ref_ttft" 'BEGIN { printf "%.3f", a / b }')" "(one token at the reference decode rate)"
-echo
-echo "load after: $(cut -d' ' -f1-3 /proc/loadavg) (other work on the machine skews both sides)"
+compare "pass decode tok/s (llama-bench)" within:0.03 "${our_tg[*]}" "${ref_tg[*]}"
+compare "pass prefill tok/s (llama-bench)" none "${our_pp[*]}" "${ref_pp[*]}"
+compare "pass TTFT ms (1 token at llama-bench decode rate)" none "${our_ttft[*]}" "${ref_ttft[*]}"
+finish_comparisons

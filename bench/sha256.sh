@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
-# Hashing speed of `corvalite verify-release` against `openssl dgst -sha256` on a 1 GiB file.
-# Prints both times (best of BENCH_RUNS runs, file in the page cache) and their ratio; fails
-# when ours takes more than 1.15 times openssl's time.
+# Hashing speed of `corvalite verify-release` against `openssl dgst -sha256` on a 1 GiB
+# file in the page cache, in interleaved rounds (ours, openssl; openssl, ours; ...).
+# Prints each side's median wall time with its spread; the target is on the median of
+# the per-round ratios: ours takes at most 1.15 times openssl's time.
 #
-#   bench/sha256.sh                      uses build/apps/cli/corvalite (build it first)
+#   bench/sha256.sh                        (BUILD_DIR defaults to build/)
+#   ROUNDS=9 bench/sha256.sh               more rounds (default 5, a few seconds each)
 #   CORVALITE_BIN=/path/to/corvalite bench/sha256.sh
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-bin="${CORVALITE_BIN:-$root/build/apps/cli/corvalite}"
-runs="${BENCH_RUNS:-5}"
-limit="1.15"
+source "$root/bench/lib/sides.sh"
+build=${BUILD_DIR:-$root/build}
+[[ $build = /* ]] || build=$root/$build
+bin="${CORVALITE_BIN:-$build/apps/cli/corvalite}"
+rounds="${ROUNDS:-5}"
 size=$((1024 * 1024 * 1024))
 data="${TMPDIR:-/tmp}/corvalite-bench-sha256-1GiB.bin"
 sidecar="$data.sha256"
@@ -31,36 +35,20 @@ fi
 # The untimed first pass fills the page cache and writes the sidecar.
 openssl dgst -sha256 -r "$data" | cut -c1-64 > "$sidecar"
 
-now_ns() { date +%s%N; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 
-# Best wall time in seconds of `runs` runs of the given command (output discarded).
-best_time() {
-  local best="" start end t
-  for ((i = 0; i < runs; i++)); do
-    start=$(now_ns)
-    "$@" >/dev/null
-    end=$(now_ns)
-    t=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", (b - a) / 1e9 }')
-    if [[ -z "$best" ]] || awk -v t="$t" -v b="$best" 'BEGIN { exit !(t < b) }'; then best="$t"; fi
-  done
-  echo "$best"
+print_machine "1 (both hash on one thread)" rounds "$rounds, each corvalite verify-release and openssl dgst -sha256, ours first in odd rounds"
+
+ours=(); theirs=()
+our_side() {
+  time_side ours s "$work/side.out" "corvalite verify-release" "$bin" verify-release --file "$data" --sha256-file "$sidecar"
 }
+openssl_side() { time_side theirs s "$work/side.out" "openssl dgst" openssl dgst -sha256 "$data"; }
+for round in $(seq "$rounds"); do
+  run_round "$round" our_side openssl_side
+  printf 'round %d: corvalite %.3f s, openssl %.3f s, load %s\n' "$round" "${ours[-1]}" "${theirs[-1]}" "$(load_average)"
+done
 
-"$bin" verify-release --file "$data" --sha256-file "$sidecar" >/dev/null || {
-  echo "corvalite verify-release failed on $data" >&2
-  exit 1
-}
-
-ours=$(best_time "$bin" verify-release --file "$data" --sha256-file "$sidecar")
-theirs=$(best_time openssl dgst -sha256 "$data")
-ratio=$(awk -v a="$ours" -v b="$theirs" 'BEGIN { printf "%.3f", a / b }')
-
-echo "sha256 of 1 GiB, best of $runs runs"
-echo "  corvalite verify-release: ${ours} s"
-echo "  openssl dgst -sha256:     ${theirs} s"
-echo "  ratio:                    ${ratio}x (limit ${limit}x)"
-if awk -v r="$ratio" -v l="$limit" 'BEGIN { exit !(r > l) }'; then
-  echo "FAIL: verify-release is slower than ${limit}x openssl"
-  exit 1
-fi
-echo "PASS"
+compare "sha256 of 1 GiB s (openssl dgst)" at-most:1.15 "${ours[*]}" "${theirs[*]}"
+finish_comparisons

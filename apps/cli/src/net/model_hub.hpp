@@ -18,6 +18,11 @@ inline constexpr std::string_view kModelHubUrlLabel = "Model hub URL";
 /// unsafe-network override on. Returns the normalised address without trailing slashes.
 Result<std::string> validate_model_hub_url(std::string_view text);
 
+/// The same check for an address a download is redirected to. Returns the address as
+/// the parser serialises it, so that the request goes to exactly the host that was
+/// checked, whatever another URL reader would make of the original text.
+Result<std::string> validate_model_hub_redirect(std::string_view text);
+
 /// The hub address followed by "/{model_id}/resolve/{revision}/{filename}", the
 /// fields inserted as they are (they must have passed the artifact checks).
 std::string model_download_url(std::string_view hub_url, std::string_view model_id,

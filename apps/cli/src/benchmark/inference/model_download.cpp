@@ -98,10 +98,9 @@ private:
 Result<std::string> next_hop(const std::string& from, const std::string& location) {
     const std::optional<std::string> next = net::resolve_redirect(from, location);
     if (!next) return Error(std::string(msg::kRedirectUnusable));
-    if (auto allowed = net::validate_model_hub_url(*next); !allowed) {
-        return Error(msg::redirect_refused(*next, allowed.error().message()));
-    }
-    return *next;
+    Result<std::string> checked = net::validate_model_hub_redirect(*next);
+    if (!checked) return Error(msg::redirect_refused(*next, checked.error().message()));
+    return checked;
 }
 
 }  // namespace

@@ -374,6 +374,22 @@ TEST_F(DownloadTest, EveryRedirectHopPassesTheHubRule) {
     }
 }
 
+// URL readers disagree on "\" before "@": the hub rule reads the host as localhost (the
+// "\" ends the authority), libcurl on the raw text as 127.0.0.2 after a user name. The
+// hop must go where the rule looked, never to the plain-http host it did not check.
+TEST_F(DownloadTest, ARedirectHopGoesToTheHostTheRuleChecked) {
+    serve_model(64 * 1024);
+    const std::string tail = "/blobs/" + profile_.filename;
+    start_hub({"--redirect-to", "http://localhost:{PORT}\\@127.0.0.2:{PORT}" + tail});
+    const std::string port = std::to_string(hub_->port());
+    auto r = ensure();
+    ASSERT_FALSE(r.ok());
+    const auto lines = read_lines(log_path());
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(nlohmann::json::parse(lines[1])["path"], "/@127.0.0.2:" + port + tail);
+    EXPECT_TRUE(cache_entries().empty());
+}
+
 TEST_F(DownloadTest, UnsafeFieldsAreRefusedBeforeAnythingIsTouched) {
     serve_model(1000);
     start_hub();

@@ -1,5 +1,7 @@
 #include "main/benchmark_command.hpp"
 
+#include <cstdlib>
+
 #include "main/pause.hpp"
 #include "platform/open_in_default_app.hpp"
 
@@ -45,6 +47,12 @@ ExitCode run_benchmark_command(const workflow::WorkflowRequest& request, const S
     const workflow::WorkflowHooks hooks{
         wait_for_line,
         [](const std::string& address) { (void)platform::open_in_default_app(address); },
+        [&out](ExitCode code) {
+            // The library's threads may still run and its state is broken: no destructor,
+            // no exit handler, only what was written.
+            (void)out.flush();
+            std::_Exit(exit_status(code));
+        },
     };
     const ExitCode code = workflow::run_benchmark_workflow(request, workflow_settings(settings), hooks, out);
     pause_for_enter(out);

@@ -7,6 +7,7 @@
 #include "benchmark/inference/canonical_passes.hpp"
 #include "benchmark/inference/devices.hpp"
 #include "benchmark/inference/library_log.hpp"
+#include "benchmark/inference/library_stop.hpp"
 #include "benchmark/run_completion.hpp"
 #include "workflow/verification_session.hpp"
 #include "workflow/wall_time.hpp"
@@ -68,6 +69,11 @@ ExitCode run_benchmark_workflow(const WorkflowRequest& request, const WorkflowSe
         set_up_verification({settings.service.primary_api_base, settings.service.backup_api_base}, out);
 
     print_step_heading(out, kStepInference, true);
+    // From here on the inference library runs; if it gives up, the run ends with one line.
+    const inference::LibraryStopGuard library_stops([&](std::string_view reason) {
+        print_benchmark_failed_line(out, reason);
+        hooks.end_process_now(ExitCode::benchmark_failed);
+    });
     print_runtime_capability(out, inference::build_backend_capability_text());
     const std::vector<std::string> accelerators = accelerator_device_names();
     print_accelerator_devices(out, accelerators, request.strict);

@@ -43,6 +43,9 @@ struct WorkflowSettings {
 struct WorkflowHooks {
     std::function<void()> wait_for_enter;        ///< reads one line of standard input (or its end)
     ResultsPageOpener open_results_page;  ///< hands the results address to the browser
+    /// Ends the process at once with the code, standard output handed over first. Used
+    /// when the inference library stops in the middle of its work, which cannot go on.
+    std::function<void(ExitCode)> end_process_now;
 };
 
 

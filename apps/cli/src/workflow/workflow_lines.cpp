@@ -133,8 +133,12 @@ void print_accelerator_devices(Output& out, const std::vector<std::string>& name
     for (std::size_t i = 0; i < names.size(); ++i) out.outf("    [{}] {}\n", i, names[i]);
 }
 
+void print_benchmark_failed_line(Output& out, std::string_view reason) {
+    out.outf("\n  {} Canonical benchmark failed: {}\n", console::tag_err(), reason);
+}
+
 void print_benchmark_failed(Output& out, std::string_view message, std::string_view troubleshooting_url) {
-    out.outf("\n  {} Canonical benchmark failed: {}\n", console::tag_err(), message);
+    print_benchmark_failed_line(out, message);
     out.outf("  {} No synthetic or fake fallback was executed.\n", console::tag_err());
     out.outf("  Troubleshooting: {}\n", styled(std::string(troubleshooting_url)).cyan().underline());
 }

@@ -17,7 +17,9 @@
 #include "benchmark/inference/digests.hpp"
 #include "benchmark/inference/inference_backend.hpp"
 #include "benchmark/inference/library_log.hpp"
+#include "benchmark/inference/library_stop.hpp"
 #include "benchmark/inference/model_cache.hpp"
+#include "benchmark/inference/model_metadata.hpp"
 #include "benchmark/inference/program_digest.hpp"
 #include "benchmark/inference/timed_generation.hpp"
 #include "benchmark/pass_rules.hpp"
@@ -43,6 +45,14 @@ Result<llama_model_ptr> load_model(const std::filesystem::path& path, bool offlo
     const std::string text = path.string();
     if (!is_valid_utf8(text) || text.find('\0') != std::string::npos) {
         return Error(std::string(msg::kErrLoadModel));
+    }
+    // A stop of the library from here on removes the file, so the next run fetches it again.
+    const ModelLoadScope loading(path);
+    // Values the library would assert on are refused here, as a file it cannot load.
+    Result<ModelMetadata> metadata = read_model_metadata(path);
+    if (!metadata) return metadata.error().context(std::string(msg::kErrLoadModel));
+    if (std::optional<std::string> fault = metadata_fault(*metadata)) {
+        return Error(std::string(msg::kErrLoadModel), Error(*fault));
     }
     llama_model_params params = llama_model_default_params();
     if (offload) {

@@ -14,7 +14,7 @@ namespace {
 
 namespace msg = model_messages;
 
-/// The bar's length when the answer names none: the expected size in bytes.
+/// The expected size in bytes: the bar's length when the answer names none.
 std::uint64_t expected_bytes(std::uint64_t download_size_mb) {
     constexpr std::uint64_t kMax = UINT64_MAX >> 20;
     return (download_size_mb > kMax ? kMax : download_size_mb) << 20;

@@ -18,6 +18,8 @@ std::string short_body(std::uint64_t received, std::uint64_t announced) {
     return fmt::format("the body ended after {} of {} bytes", received, announced);
 }
 
+std::string too_large(std::uint64_t limit) { return fmt::format("the answer is larger than {} bytes", limit); }
+
 std::string redirect_refused(std::string_view address, std::string_view reason) {
     return fmt::format("redirect to {} refused: {}", address, reason);
 }

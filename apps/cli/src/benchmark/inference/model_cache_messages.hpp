@@ -24,6 +24,8 @@ std::string short_body(std::uint64_t received, std::uint64_t announced);
 /// Cause of kChunkFailed when the body does not begin like a GGUF file (an error page
 /// served with a success status, say).
 inline constexpr std::string_view kNotGgufBody = "the answer is not a GGUF model file";
+/// Cause of kChunkFailed when the answer announces or sends more than `limit` bytes.
+std::string too_large(std::uint64_t limit);
 // Causes of kStartFailed when a redirect cannot be followed.
 inline constexpr std::string_view kRedirectUnusable = "a redirect without a usable location";
 std::string redirect_refused(std::string_view address, std::string_view reason);

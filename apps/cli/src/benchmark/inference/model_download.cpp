@@ -18,17 +18,22 @@ constexpr int kMaxRedirects = 10;
 constexpr std::size_t kReceiveBufferBytes = 512 * 1024;
 
 /// Streams a successful answer's body into a staged file in the cache folder, with the
-/// progress bar, as long as it begins like a GGUF file.
+/// progress bar, as long as it begins like a GGUF file and stays within its size limit.
 class ModelFileSink final : public net::BodySink {
 public:
-    ModelFileSink(const ModelCacheFolder& folder, std::uint64_t fallback_total, console::Output& out)
-        : folder_(folder), fallback_total_(fallback_total), out_(out) {}
+    ModelFileSink(const ModelCacheFolder& folder, std::uint64_t expected_bytes, console::Output& out)
+        : folder_(folder), expected_bytes_(expected_bytes), max_bytes_(download_byte_limit(expected_bytes)),
+          out_(out) {}
 
     bool begin(long status, std::optional<std::uint64_t> content_length) override {
         status_ = status;
         if (!net::is_success_status(status)) return false;  // stop before any byte of the error body
+        if (content_length && *content_length > max_bytes_) {
+            error_ = too_large();
+            return false;
+        }
         content_length_ = content_length;
-        bar_.emplace(out_, content_length ? *content_length : fallback_total_);
+        bar_.emplace(out_, content_length ? *content_length : expected_bytes_);
         auto file = StagedFile::create(folder_);
         if (!file) {
             error_ = file.error();
@@ -41,6 +46,10 @@ public:
     bool write(const char* data, std::size_t size) override {
         if (!still_looks_like_gguf(data, size)) {
             error_ = not_gguf();
+            return false;
+        }
+        if (size > max_bytes_ - received_) {
+            error_ = too_large();
             return false;
         }
         if (Status s = file_->write_all(data, size); !s) {
@@ -73,6 +82,7 @@ public:
 
 private:
     static Error not_gguf() { return Error(std::string(msg::kChunkFailed), Error(std::string(msg::kNotGgufBody))); }
+    Error too_large() const { return Error(std::string(msg::kChunkFailed), Error(msg::too_large(max_bytes_))); }
 
     /// Keeps the body's first bytes until they show whether it is a GGUF file; false as
     /// soon as they show it is not.
@@ -83,7 +93,8 @@ private:
     }
 
     const ModelCacheFolder& folder_;
-    std::uint64_t fallback_total_;
+    std::uint64_t expected_bytes_;
+    std::uint64_t max_bytes_;
     console::Output& out_;
     std::optional<long> status_;
     std::optional<std::uint64_t> content_length_;
@@ -105,6 +116,11 @@ Result<std::string> next_hop(const std::string& from, const std::string& locatio
 
 }  // namespace
 
+std::uint64_t download_byte_limit(std::uint64_t expected_bytes) {
+    constexpr std::uint64_t kMax = UINT64_MAX / kDownloadSizeFactor;
+    return expected_bytes > kMax ? UINT64_MAX : expected_bytes * kDownloadSizeFactor;
+}
+
 Result<std::uint64_t> download_model_file(const DownloadRequest& download, const ModelCacheFolder& folder,
                                           console::Output& out) {
     const DownloadLimits& limits = download.limits;
@@ -120,7 +136,7 @@ Result<std::uint64_t> download_model_file(const DownloadRequest& download, const
     request.report_redirects = true;  // followed here, hop by hop, so that each hop is checked first
     request.receive_buffer = kReceiveBufferBytes;
     for (int hops = 0;; ++hops) {
-        ModelFileSink sink(folder, download.fallback_total, out);
+        ModelFileSink sink(folder, download.expected_bytes, out);
         const net::TransferOutcome outcome = net::perform_transfer(curl->get(), request, sink);
         if (!outcome.redirect) return sink.finish(outcome, download.filename);
         if (hops == kMaxRedirects) {

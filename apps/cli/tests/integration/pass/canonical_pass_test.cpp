@@ -227,7 +227,7 @@ TEST_F(PassTest, ACachedModelTheLibraryCannotLoadIsFetchedOnceMore) {
     // The first half of the model: it begins like a GGUF file, and the library refuses it.
     const std::string model = read_file(CORVALITE_TINY_MODEL);
     root_.write("tmp/models/" + profile_.filename, model.substr(0, model.size() / 2));
-    profile_.download_size_mb = 2;  // the half is large enough to count as cached
+    profile_.download_size_mb = 8;  // the half counts as cached; the whole is within four times the size
     auto r = pass(false, false);
     ASSERT_TRUE(r) << r.error().message();
     EXPECT_EQ(read_file(model_path()), model);

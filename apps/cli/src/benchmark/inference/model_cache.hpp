@@ -46,9 +46,10 @@ bool sha256_matches(std::string_view expected, std::string_view computed);
 /// size threshold or downloads it from the store's hub (checked against the network
 /// rules first) with a progress bar, and digests it. A cached file that cannot be a
 /// good copy is fetched once more: one that does not begin like a GGUF file (removed
-/// first), and one whose digest differs from the profile's expected digest (replaced
-/// when the new copy is complete), unless this run downloaded it itself. A download
-/// is noted in `fetched`. Progress lines go to `out`.
+/// first), and one whose digest differs from the profile's expected digest, unless this
+/// run downloaded it itself. That one is replaced when the new copy is complete; when
+/// the file system has no room for both it is removed and the download tried once more.
+/// A download is noted in `fetched`. Progress lines go to `out`.
 Result<ModelFile> ensure_model_file(const benchmark::CanonicalProfile& profile, const ModelStore& store,
                                     ModelFetchLog& fetched, console::Output& out);
 

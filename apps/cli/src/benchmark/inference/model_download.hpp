@@ -45,17 +45,25 @@ struct DownloadRequest {
     DownloadLimits limits;
 };
 
-/// Downloads the request's `url` into its `filename` inside `folder` and returns the
-/// bytes received. Redirects are followed (at most ten), each hop only where the hub
-/// address itself could point (https, or plain http to a local host or with the
-/// unsafe-network override); the system's proxy variables are honoured. The body streams
-/// to a staged file that replaces `filename` only when it is complete (and as long as a
-/// Content-Length announced) and begins like a GGUF file, so a failed or foreign
-/// download leaves nothing behind. An answer that announces more than
-/// download_byte_limit bytes is refused before its body, and a body that grows past it
-/// is stopped there. The progress bar goes to the output's standard error, over
-/// `expected_bytes` when the answer names no length.
-Result<std::uint64_t> download_model_file(const DownloadRequest& download, const ModelCacheFolder& folder,
-                                          console::Output& out);
+/// What became of a download: the bytes published under the file's name, or why nothing
+/// was. `out_of_space` tells a body that did not fit in the cache's file system (ENOSPC,
+/// or EDQUOT for a spent quota), which room made there could mend.
+struct DownloadOutcome {
+    Result<std::uint64_t> bytes;
+    bool out_of_space = false;
+};
+
+/// Downloads the request's `url` into its `filename` inside `folder`. Redirects are
+/// followed (at most ten), each hop only where the hub address itself could point
+/// (https, or plain http to a local host or with the unsafe-network override); the
+/// system's proxy variables are honoured. The body streams to a staged file that
+/// replaces `filename` only when it is complete (and as long as a Content-Length
+/// announced) and begins like a GGUF file, so a failed or foreign download leaves
+/// nothing behind. An answer that announces more than download_byte_limit bytes is
+/// refused before its body, and a body that grows past it is stopped there. The
+/// progress bar goes to the output's standard error, over `expected_bytes` when the
+/// answer names no length.
+DownloadOutcome download_model_file(const DownloadRequest& download, const ModelCacheFolder& folder,
+                                    console::Output& out);
 
 }  // namespace corvalite::inference

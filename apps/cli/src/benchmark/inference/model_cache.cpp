@@ -6,6 +6,7 @@
 #include "benchmark/inference/model_cache_messages.hpp"
 #include "benchmark/inference/model_download.hpp"
 #include "common/ascii.hpp"
+#include "console/safe_text.hpp"
 #include "console/tags.hpp"
 #include "net/model_hub.hpp"
 
@@ -99,7 +100,7 @@ ModelFile model_file(const benchmark::CanonicalProfile& profile, const CachePlac
 }
 
 /// Replaces a cached copy whose digest differs from the expected one by a fresh copy.
-Result<ModelFile> replace_differing_copy(const CacheCall& c) {
+Result<ModelFile> replace_differing_copy(const CacheCall& c, std::string cached_sha256) {
     // Only a fresh copy that still differs marks the run; the cached one may be stale or damaged.
     // It stays until the new copy replaces it whole.
     print_refetching(msg::RefetchReason::digest_differs, c);
@@ -109,6 +110,12 @@ Result<ModelFile> replace_differing_copy(const CacheCall& c) {
         print_refetching(msg::RefetchReason::no_room, c);
         if (Status s = c.place.folder.remove(c.profile.filename); !s) return s.error();
         got = download(c);
+    } else if (!got.bytes) {
+        // No fresh copy to be had: the cached one runs, flagged, and the hub is not asked again this run.
+        const std::string reason = console::console_safe_excerpt(got.bytes.error().message());
+        c.out.out(msg::using_cached(c.out.painter()(console::tag_warn()), reason, c.place.model_path.string()));
+        c.fetched.kept_sha256 = cached_sha256;
+        return model_file(c.profile, c.place, std::move(cached_sha256));
     }
     if (!got.bytes) return got.bytes.error();
     auto digest = digest_download(c);
@@ -151,8 +158,8 @@ Result<ModelFile> ensure_model_file(const benchmark::CanonicalProfile& profile, 
     auto digest = digest_of(*place);
     if (!digest) return digest.error();
     const bool differs = profile.expected_sha256 && !sha256_matches(*profile.expected_sha256, *digest);
-    if (differs && !fetched.downloaded_this_run(*digest)) {
-        return replace_differing_copy(c);
+    if (differs && !fetched.downloaded_this_run(*digest) && !fetched.kept_this_run(*digest)) {
+        return replace_differing_copy(c, std::move(*digest));
     }
     return model_file(profile, *place, std::move(*digest));
 }

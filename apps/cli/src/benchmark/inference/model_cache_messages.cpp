@@ -65,4 +65,9 @@ std::string refetching(const console::Painted& tag, RefetchReason reason, std::s
     return fmt::format("{} Cached model {}, downloading it again: {}\n", tag, why, path);
 }
 
+std::string using_cached(const console::Painted& tag, std::string_view reason, std::string_view path) {
+    return fmt::format("{} A fresh copy of the model could not be downloaded ({}), using the cached model: {}\n",
+                       tag, reason, path);
+}
+
 }  // namespace corvalite::inference::model_messages

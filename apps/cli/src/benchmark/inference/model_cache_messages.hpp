@@ -55,5 +55,8 @@ enum class RefetchReason {
 };
 /// "{tag} Cached model {why}, downloading it again: {path}\n".
 std::string refetching(const console::Painted& tag, RefetchReason reason, std::string_view path);
+/// A cached model whose digest differs, used because no fresh copy could be had: the
+/// download's error (safe for the console) and the model's path.
+std::string using_cached(const console::Painted& tag, std::string_view reason, std::string_view path);
 
 }  // namespace corvalite::inference::model_messages

@@ -251,6 +251,30 @@ TEST_F(PassTest, ADownloadFailureEndsTheRunBeforeTheLibraryStarts) {
     EXPECT_EQ(out_.find("Initializing LLM inference"), std::string::npos);
 }
 
+TEST_F(PassTest, ACachedModelWithAnotherDigestRunsFlaggedWhenTheHubHasNoFreshCopy) {
+    // A good copy in the cache; the session names another digest, and the hub has none.
+    std::filesystem::create_directories(cache_dir());
+    std::filesystem::copy_file(CORVALITE_TINY_MODEL, model_path());
+    profile_.expected_sha256 = std::string(64, 'a');
+    start_hub({"--status", "404"});
+    auto r = passes(benchmark::PassLoopOptions{true, false, std::nullopt, {}}, false);
+    ASSERT_TRUE(r) << r.error().message();
+    EXPECT_EQ(r->strict_pass_count, 3u);
+    EXPECT_EQ(r->model_sha256, sha256_hex(read_file(CORVALITE_TINY_MODEL)));
+    EXPECT_EQ(std::count(r->run_flags.begin(), r->run_flags.end(), "model_sha256_mismatch"), 1);
+    EXPECT_EQ(r->run_class, "verified_hash_mismatch");
+    EXPECT_EQ(read_file(model_path()), read_file(CORVALITE_TINY_MODEL));
+
+    EXPECT_EQ(read_lines(log_path()).size(), 1u);  // asked once for the whole run
+    EXPECT_EQ(count_of(out_, "[WARN] A fresh copy of the model could not be downloaded (Failed to download model: "
+                             "HTTP 404 Not Found), using the cached model: " +
+                                 model_path().string() + "\n"),
+              1u);
+    EXPECT_EQ(count_of(out_, "[WARN] A fresh copy"), 1u);
+    EXPECT_EQ(count_of(out_, "[OK] Model already cached: "), 3u);
+    EXPECT_EQ(count_of(out_, "[OK] Model loaded in "), 3u);
+}
+
 TEST_F(PassTest, StrictModeRunsThreeRealPasses) {
     serve_tiny_model();
     start_hub();

@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     }
     const auto start = std::chrono::steady_clock::now();
     corvalite::console::ProcessOutput out(false);  // the bar, uncoloured, when standard error is a terminal
-    auto bytes = download_model_file({argv[1], argv[3], expected_mib << 20, DownloadLimits{}}, *folder, out);
+    auto bytes = download_model_file({argv[1], argv[3], expected_mib << 20, DownloadLimits{}}, *folder, out).bytes;
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!bytes) {
         std::fprintf(stderr, "download-bench: %s\n", bytes.error().message().c_str());

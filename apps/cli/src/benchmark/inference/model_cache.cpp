@@ -5,16 +5,17 @@
 #include "benchmark/inference/model_cache_folder.hpp"
 #include "benchmark/inference/model_cache_messages.hpp"
 #include "benchmark/inference/model_download.hpp"
-#include "net/model_hub.hpp"
 #include "common/ascii.hpp"
+#include "console/safe_text.hpp"
 #include "console/tags.hpp"
+#include "net/model_hub.hpp"
 
 namespace corvalite::inference {
 namespace {
 
 namespace msg = model_messages;
 
-/// The bar's length when the answer names none: the expected size in bytes.
+/// The expected size in bytes: the bar's length when the answer names none.
 std::uint64_t expected_bytes(std::uint64_t download_size_mb) {
     constexpr std::uint64_t kMax = UINT64_MAX >> 20;
     return (download_size_mb > kMax ? kMax : download_size_mb) << 20;
@@ -37,22 +38,32 @@ Result<CachePlace> open_cache_place(const benchmark::CanonicalProfile& profile, 
     return CachePlace{std::move(folder).value(), std::move(model_path)};
 }
 
-Status download(const benchmark::CanonicalProfile& profile, const ModelStore& store, const CachePlace& place,
-                console::Output& out) {
-    auto hub = net::validate_model_hub_url(store.hub_url);
-    if (!hub) return hub.error();
-    const console::Painter paint = out.painter();
-    out.out(msg::downloading(paint(console::tag_info()), profile));
-    const std::string url = net::model_download_url(*hub, profile.model_id, profile.revision, profile.filename);
-    auto got = download_model_file({url, profile.filename, expected_bytes(profile.download_size_mb), store.limits},
-                                   place.folder, out);
-    if (!got) return got.error();
-    out.out(msg::saved(paint(console::tag_ok()), place.model_path.string()));
-    return {};
+/// One call of the cache: the profile it serves, where the file is kept and fetched
+/// from, what the run has fetched so far, and where its lines go.
+struct CacheCall {
+    const benchmark::CanonicalProfile& profile;
+    const ModelStore& store;
+    const CachePlace& place;
+    ModelFetchLog& fetched;
+    console::Output& out;
+};
+
+/// Downloads the file into the cache with its notice, progress bar and saved line.
+DownloadOutcome download(const CacheCall& c) {
+    auto hub = net::validate_model_hub_url(c.store.hub_url);
+    if (!hub) return {hub.error()};
+    const console::Painter paint = c.out.painter();
+    c.out.out(msg::downloading(paint(console::tag_info()), c.profile));
+    const benchmark::CanonicalProfile& p = c.profile;
+    const std::string url = net::model_download_url(*hub, p.model_id, p.revision, p.filename);
+    DownloadOutcome got = download_model_file({url, p.filename, expected_bytes(p.download_size_mb), c.store.limits},
+                                              c.place.folder, c.out);
+    if (got.bytes) c.out.out(msg::saved(paint(console::tag_ok()), c.place.model_path.string()));
+    return got;
 }
 
-void print_refetching(msg::RefetchReason reason, const CachePlace& place, console::Output& out) {
-    out.out(msg::refetching(out.painter()(console::tag_warn()), reason, place.model_path.string()));
+void print_refetching(msg::RefetchReason reason, const CacheCall& c) {
+    c.out.out(msg::refetching(c.out.painter()(console::tag_warn()), reason, c.place.model_path.string()));
 }
 
 Result<std::string> digest_of(const CachePlace& place) {
@@ -61,13 +72,18 @@ Result<std::string> digest_of(const CachePlace& place) {
     return digest;
 }
 
-/// Downloads the file and digests it, noting the download in `fetched`.
-Result<std::string> download_and_digest(const benchmark::CanonicalProfile& profile, const ModelStore& store,
-                                        const CachePlace& place, ModelFetchLog& fetched, console::Output& out) {
-    if (Status s = download(profile, store, place, out); !s) return s.error();
-    auto digest = digest_of(place);
-    if (digest) fetched.downloaded_sha256 = *digest;
+/// Digests the file just downloaded and notes the download in `fetched`.
+Result<std::string> digest_download(const CacheCall& c) {
+    auto digest = digest_of(c.place);
+    if (digest) c.fetched.downloaded_sha256 = *digest;
     return digest;
+}
+
+/// Downloads the file and digests it, noting the download in `fetched`.
+Result<std::string> download_and_digest(const CacheCall& c) {
+    DownloadOutcome got = download(c);
+    if (!got.bytes) return got.bytes.error();
+    return digest_download(c);
 }
 
 /// Whether a cached file of a size that passes the threshold begins like a GGUF file.
@@ -83,6 +99,30 @@ ModelFile model_file(const benchmark::CanonicalProfile& profile, const CachePlac
     return file;
 }
 
+/// Replaces a cached copy whose digest differs from the expected one by a fresh copy.
+Result<ModelFile> replace_differing_copy(const CacheCall& c, std::string cached_sha256) {
+    // Only a fresh copy that still differs marks the run; the cached one may be stale or damaged.
+    // It stays until the new copy replaces it whole.
+    print_refetching(msg::RefetchReason::digest_differs, c);
+    DownloadOutcome got = download(c);
+    if (!got.bytes && got.out_of_space) {
+        // It is known to be wrong, and it takes the room the right one needs: once more without it.
+        print_refetching(msg::RefetchReason::no_room, c);
+        if (Status s = c.place.folder.remove(c.profile.filename); !s) return s.error();
+        got = download(c);
+    } else if (!got.bytes) {
+        // No fresh copy to be had: the cached one runs, flagged, and the hub is not asked again this run.
+        const std::string reason = console::console_safe_excerpt(got.bytes.error().message());
+        c.out.out(msg::using_cached(c.out.painter()(console::tag_warn()), reason, c.place.model_path.string()));
+        c.fetched.kept_sha256 = cached_sha256;
+        return model_file(c.profile, c.place, std::move(cached_sha256));
+    }
+    if (!got.bytes) return got.bytes.error();
+    auto digest = digest_download(c);
+    if (!digest) return digest.error();
+    return model_file(c.profile, c.place, std::move(*digest));
+}
+
 }  // namespace
 
 bool sha256_matches(std::string_view expected, std::string_view computed) {
@@ -93,6 +133,7 @@ Result<ModelFile> ensure_model_file(const benchmark::CanonicalProfile& profile, 
                                     ModelFetchLog& fetched, console::Output& out) {
     auto place = open_cache_place(profile, store);
     if (!place) return place.error();
+    const CacheCall c{profile, store, *place, fetched, out};
 
     auto cached = place->folder.cached_size(profile.filename);
     if (!cached) return cached.error();
@@ -102,13 +143,13 @@ Result<ModelFile> ensure_model_file(const benchmark::CanonicalProfile& profile, 
         if (!gguf) return gguf.error();
         if (!*gguf) {
             // Damaged after it was saved: it must not stay in the cache if the new copy fails.
-            print_refetching(msg::RefetchReason::not_gguf, *place, out);
+            print_refetching(msg::RefetchReason::not_gguf, c);
             if (Status s = place->folder.remove(profile.filename); !s) return s.error();
             usable = false;
         }
     }
     if (!usable) {
-        auto digest = download_and_digest(profile, store, *place, fetched, out);
+        auto digest = download_and_digest(c);
         if (!digest) return digest.error();
         return model_file(profile, *place, std::move(*digest));
     }
@@ -117,12 +158,8 @@ Result<ModelFile> ensure_model_file(const benchmark::CanonicalProfile& profile, 
     auto digest = digest_of(*place);
     if (!digest) return digest.error();
     const bool differs = profile.expected_sha256 && !sha256_matches(*profile.expected_sha256, *digest);
-    if (differs && !fetched.downloaded_this_run(*digest)) {
-        // Only a fresh copy that still differs marks the run; the cached one may be stale or damaged.
-        // It stays until the new copy replaces it whole.
-        print_refetching(msg::RefetchReason::digest_differs, *place, out);
-        digest = download_and_digest(profile, store, *place, fetched, out);
-        if (!digest) return digest.error();
+    if (differs && !fetched.downloaded_this_run(*digest) && !fetched.kept_this_run(*digest)) {
+        return replace_differing_copy(c, std::move(*digest));
     }
     return model_file(profile, *place, std::move(*digest));
 }
@@ -131,9 +168,10 @@ Result<ModelFile> refetch_model_file(const benchmark::CanonicalProfile& profile,
                                      ModelFetchLog& fetched, console::Output& out) {
     auto place = open_cache_place(profile, store);
     if (!place) return place.error();
-    print_refetching(msg::RefetchReason::load_failed, *place, out);
+    const CacheCall c{profile, store, *place, fetched, out};
+    print_refetching(msg::RefetchReason::load_failed, c);
     if (Status s = place->folder.remove(profile.filename); !s) return s.error();
-    auto digest = download_and_digest(profile, store, *place, fetched, out);
+    auto digest = download_and_digest(c);
     if (!digest) return digest.error();
     return model_file(profile, *place, std::move(*digest));
 }

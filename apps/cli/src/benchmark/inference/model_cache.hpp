@@ -22,12 +22,17 @@ struct ModelStore {
 };
 
 /// What the passes of one run know of the model file: the digest of the file the run
-/// downloaded itself. A later pass that finds that file cached does not fetch it again
-/// because of its digest or a failed load; the hub would only send the same bytes.
+/// downloaded itself, and of a cached file with another digest than the expected one that
+/// the run kept because no fresh copy could be downloaded. A later pass that finds the
+/// file it downloaded cached does not fetch it again because of its digest or a failed
+/// load (the hub would only send the same bytes); one that finds the kept file does not
+/// ask the hub for it again because of its digest.
 struct ModelFetchLog {
     std::optional<std::string> downloaded_sha256;
+    std::optional<std::string> kept_sha256;
 
     bool downloaded_this_run(std::string_view sha256) const { return downloaded_sha256 == sha256; }
+    bool kept_this_run(std::string_view sha256) const { return kept_sha256 == sha256; }
 };
 
 /// The model file a pass loads, with its digest.
@@ -46,9 +51,12 @@ bool sha256_matches(std::string_view expected, std::string_view computed);
 /// size threshold or downloads it from the store's hub (checked against the network
 /// rules first) with a progress bar, and digests it. A cached file that cannot be a
 /// good copy is fetched once more: one that does not begin like a GGUF file (removed
-/// first), and one whose digest differs from the profile's expected digest (replaced
-/// when the new copy is complete), unless this run downloaded it itself. A download
-/// is noted in `fetched`. Progress lines go to `out`.
+/// first), and one whose digest differs from the profile's expected digest, unless this
+/// run downloaded or kept it already. That one is replaced when the new copy is
+/// complete; when the file system has no room for both it is removed and the download
+/// tried once more; when no new copy can be had for another reason it is used all the
+/// same, flagged, with a warning, and kept in `fetched`. A download is noted in
+/// `fetched`. Progress lines go to `out`.
 Result<ModelFile> ensure_model_file(const benchmark::CanonicalProfile& profile, const ModelStore& store,
                                     ModelFetchLog& fetched, console::Output& out);
 

@@ -18,6 +18,12 @@ std::string short_body(std::uint64_t received, std::uint64_t announced) {
     return fmt::format("the body ended after {} of {} bytes", received, announced);
 }
 
+std::string too_large(std::uint64_t limit) { return fmt::format("the answer is larger than {} bytes", limit); }
+
+std::string write_failed(std::string_view path, std::string_view reason) {
+    return fmt::format("Failed to write {}: {}", path, reason);
+}
+
 std::string redirect_refused(std::string_view address, std::string_view reason) {
     return fmt::format("redirect to {} refused: {}", address, reason);
 }
@@ -54,8 +60,14 @@ std::string refetching(const console::Painted& tag, RefetchReason reason, std::s
         case RefetchReason::not_gguf: why = "is not a GGUF file"; break;
         case RefetchReason::digest_differs: why = "does not match the expected SHA-256"; break;
         case RefetchReason::load_failed: why = "could not be loaded"; break;
+        case RefetchReason::no_room: why = "is removed to make room for a fresh copy"; break;
     }
     return fmt::format("{} Cached model {}, downloading it again: {}\n", tag, why, path);
+}
+
+std::string using_cached(const console::Painted& tag, std::string_view reason, std::string_view path) {
+    return fmt::format("{} A fresh copy of the model could not be downloaded ({}), using the cached model: {}\n",
+                       tag, reason, path);
 }
 
 }  // namespace corvalite::inference::model_messages

@@ -24,6 +24,10 @@ std::string short_body(std::uint64_t received, std::uint64_t announced);
 /// Cause of kChunkFailed when the body does not begin like a GGUF file (an error page
 /// served with a success status, say).
 inline constexpr std::string_view kNotGgufBody = "the answer is not a GGUF model file";
+/// Cause of kChunkFailed when the answer announces or sends more than `limit` bytes.
+std::string too_large(std::uint64_t limit);
+/// A write of the model file that failed: the model's path and the system's text.
+std::string write_failed(std::string_view path, std::string_view reason);
 // Causes of kStartFailed when a redirect cannot be followed.
 inline constexpr std::string_view kRedirectUnusable = "a redirect without a usable location";
 std::string redirect_refused(std::string_view address, std::string_view reason);
@@ -47,8 +51,12 @@ enum class RefetchReason {
     not_gguf,        ///< it does not begin like a GGUF file
     digest_differs,  ///< its digest is not the one the session names
     load_failed,     ///< the inference library could not load it
+    no_room,         ///< it takes the room the fresh copy needs
 };
 /// "{tag} Cached model {why}, downloading it again: {path}\n".
 std::string refetching(const console::Painted& tag, RefetchReason reason, std::string_view path);
+/// A cached model whose digest differs, used because no fresh copy could be had: the
+/// download's error (safe for the console) and the model's path.
+std::string using_cached(const console::Painted& tag, std::string_view reason, std::string_view path);
 
 }  // namespace corvalite::inference::model_messages

@@ -1,6 +1,8 @@
 #include "benchmark/inference/model_download.hpp"
 
+#include <cerrno>
 #include <optional>
+#include <system_error>
 
 #include "benchmark/inference/model_cache_messages.hpp"
 #include "benchmark/inference/progress_bar.hpp"
@@ -18,17 +20,21 @@ constexpr int kMaxRedirects = 10;
 constexpr std::size_t kReceiveBufferBytes = 512 * 1024;
 
 /// Streams a successful answer's body into a staged file in the cache folder, with the
-/// progress bar, as long as it begins like a GGUF file.
+/// progress bar, as long as it begins like a GGUF file and stays within its size limit.
 class ModelFileSink final : public net::BodySink {
 public:
-    ModelFileSink(const ModelCacheFolder& folder, std::uint64_t fallback_total, console::Output& out)
-        : folder_(folder), fallback_total_(fallback_total), out_(out) {}
+    ModelFileSink(const ModelCacheFolder& folder, const DownloadRequest& download, console::Output& out)
+        : folder_(folder), download_(download), max_bytes_(download_byte_limit(download.expected_bytes)), out_(out) {}
 
     bool begin(long status, std::optional<std::uint64_t> content_length) override {
         status_ = status;
         if (!net::is_success_status(status)) return false;  // stop before any byte of the error body
+        if (content_length && *content_length > max_bytes_) {
+            error_ = too_large();
+            return false;
+        }
         content_length_ = content_length;
-        bar_.emplace(out_, content_length ? *content_length : fallback_total_);
+        bar_.emplace(out_, content_length ? *content_length : download_.expected_bytes);
         auto file = StagedFile::create(folder_);
         if (!file) {
             error_ = file.error();
@@ -43,8 +49,15 @@ public:
             error_ = not_gguf();
             return false;
         }
-        if (Status s = file_->write_all(data, size); !s) {
-            error_ = s.error();
+        if (size > max_bytes_ - received_) {
+            error_ = too_large();
+            return false;
+        }
+        if (const std::error_code failed = file_->write_all(data, size)) {
+            // The staged file has no name yet: name the file it was to become.
+            const std::string path = (folder_.path() / download_.filename).string();
+            error_ = Error(msg::write_failed(path, failed.message()));
+            out_of_space_ = failed.value() == ENOSPC || failed.value() == EDQUOT;
             return false;
         }
         received_ += size;
@@ -52,9 +65,19 @@ public:
         return true;
     }
 
-    /// The outcome once the transfer has ended: the bytes published under `filename`.
-    Result<std::uint64_t> finish(const net::TransferOutcome& outcome, std::string_view filename) {
+    /// The outcome once the transfer has ended: the bytes published under the file's name.
+    DownloadOutcome finish(const net::TransferOutcome& outcome) {
         if (bar_) bar_->finish();
+        Result<std::uint64_t> bytes = publish(outcome);
+        const bool out_of_space = !bytes.ok() && out_of_space_;
+        return {std::move(bytes), out_of_space};
+    }
+
+private:
+    static Error not_gguf() { return Error(std::string(msg::kChunkFailed), Error(std::string(msg::kNotGgufBody))); }
+    Error too_large() const { return Error(std::string(msg::kChunkFailed), Error(msg::too_large(max_bytes_))); }
+
+    Result<std::uint64_t> publish(const net::TransferOutcome& outcome) {
         if (error_) return *error_;
         if (status_ && !net::is_success_status(*status_)) {
             return Error(msg::http_status(net::http_status_text(*status_)));
@@ -67,12 +90,9 @@ public:
             return Error(std::string(msg::kChunkFailed), Error(msg::short_body(received_, *content_length_)));
         }
         if (head_bytes_ != kGgufMagic) return not_gguf();
-        if (Status s = file_->publish(filename); !s) return s.error();
+        if (Status s = file_->publish(download_.filename); !s) return s.error();
         return received_;
     }
-
-private:
-    static Error not_gguf() { return Error(std::string(msg::kChunkFailed), Error(std::string(msg::kNotGgufBody))); }
 
     /// Keeps the body's first bytes until they show whether it is a GGUF file; false as
     /// soon as they show it is not.
@@ -83,7 +103,8 @@ private:
     }
 
     const ModelCacheFolder& folder_;
-    std::uint64_t fallback_total_;
+    const DownloadRequest& download_;
+    std::uint64_t max_bytes_;
     console::Output& out_;
     std::optional<long> status_;
     std::optional<std::uint64_t> content_length_;
@@ -92,6 +113,7 @@ private:
     std::uint64_t received_ = 0;
     std::string head_bytes_;
     std::optional<Error> error_;  ///< an error on our side (I/O, a foreign body) that stopped the transfer
+    bool out_of_space_ = false;   ///< that error is a write the file system had no room for
 };
 
 /// The address a redirect answer names, once it has passed the hub's own rule.
@@ -105,11 +127,16 @@ Result<std::string> next_hop(const std::string& from, const std::string& locatio
 
 }  // namespace
 
-Result<std::uint64_t> download_model_file(const DownloadRequest& download, const ModelCacheFolder& folder,
-                                          console::Output& out) {
+std::uint64_t download_byte_limit(std::uint64_t expected_bytes) {
+    constexpr std::uint64_t kMax = UINT64_MAX / kDownloadSizeFactor;
+    return expected_bytes > kMax ? UINT64_MAX : expected_bytes * kDownloadSizeFactor;
+}
+
+DownloadOutcome download_model_file(const DownloadRequest& download, const ModelCacheFolder& folder,
+                                    console::Output& out) {
     const DownloadLimits& limits = download.limits;
     auto curl = net::make_curl_easy();
-    if (!curl) return Error(std::string(msg::kStartFailed), curl.error());
+    if (!curl) return {Error(std::string(msg::kStartFailed), curl.error())};
 
     net::TransferRequest request;
     request.url = download.url;
@@ -120,14 +147,14 @@ Result<std::uint64_t> download_model_file(const DownloadRequest& download, const
     request.report_redirects = true;  // followed here, hop by hop, so that each hop is checked first
     request.receive_buffer = kReceiveBufferBytes;
     for (int hops = 0;; ++hops) {
-        ModelFileSink sink(folder, download.fallback_total, out);
+        ModelFileSink sink(folder, download, out);
         const net::TransferOutcome outcome = net::perform_transfer(curl->get(), request, sink);
-        if (!outcome.redirect) return sink.finish(outcome, download.filename);
+        if (!outcome.redirect) return sink.finish(outcome);
         if (hops == kMaxRedirects) {
-            return Error(std::string(msg::kStartFailed), Error(msg::too_many_redirects(kMaxRedirects)));
+            return {Error(std::string(msg::kStartFailed), Error(msg::too_many_redirects(kMaxRedirects)))};
         }
         auto next = next_hop(request.url, *outcome.redirect);
-        if (!next) return Error(std::string(msg::kStartFailed), next.error());
+        if (!next) return {Error(std::string(msg::kStartFailed), next.error())};
         request.url = std::move(next).value();
     }
 }

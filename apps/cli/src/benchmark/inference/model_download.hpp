@@ -27,24 +27,43 @@ struct DownloadLimits {
     std::chrono::seconds stall_window{60};
 };
 
-/// One model file to fetch: its address, the name it gets in the cache folder, the size
-/// the progress bar assumes when the answer names none (bytes), and how long to wait.
+/// How many times its expected size a download may be: more is refused (an endless
+/// body would fill the cache's file system before it failed).
+inline constexpr std::uint64_t kDownloadSizeFactor = 4;
+
+/// The most bytes a download expected to bring `expected_bytes` may bring:
+/// kDownloadSizeFactor times that, or the largest count when that does not fit.
+std::uint64_t download_byte_limit(std::uint64_t expected_bytes);
+
+/// One model file to fetch: its address, the name it gets in the cache folder, its
+/// expected size in bytes (the progress bar's length when the answer names none, and the
+/// base of download_byte_limit), and how long to wait.
 struct DownloadRequest {
     std::string url;
     std::string filename;
-    std::uint64_t fallback_total = 0;
+    std::uint64_t expected_bytes = 0;
     DownloadLimits limits;
 };
 
-/// Downloads the request's `url` into its `filename` inside `folder` and returns the
-/// bytes received. Redirects are followed (at most ten), each hop only where the hub
-/// address itself could point (https, or plain http to a local host or with the
-/// unsafe-network override); the system's proxy variables are honoured. The body streams
-/// to a staged file that replaces `filename` only when it is complete (and as long as a
-/// Content-Length announced) and begins like a GGUF file, so a failed or foreign
-/// download leaves nothing behind. The progress bar goes to the output's standard
-/// error, over `fallback_total` bytes when the answer names no length.
-Result<std::uint64_t> download_model_file(const DownloadRequest& download, const ModelCacheFolder& folder,
-                                          console::Output& out);
+/// What became of a download: the bytes published under the file's name, or why nothing
+/// was. `out_of_space` tells a body that did not fit in the cache's file system (ENOSPC,
+/// or EDQUOT for a spent quota), which room made there could mend.
+struct DownloadOutcome {
+    Result<std::uint64_t> bytes;
+    bool out_of_space = false;
+};
+
+/// Downloads the request's `url` into its `filename` inside `folder`. Redirects are
+/// followed (at most ten), each hop only where the hub address itself could point
+/// (https, or plain http to a local host or with the unsafe-network override); the
+/// system's proxy variables are honoured. The body streams to a staged file that
+/// replaces `filename` only when it is complete (and as long as a Content-Length
+/// announced) and begins like a GGUF file, so a failed or foreign download leaves
+/// nothing behind. An answer that announces more than download_byte_limit bytes is
+/// refused before its body, and a body that grows past it is stopped there. The
+/// progress bar goes to the output's standard error, over `expected_bytes` when the
+/// answer names no length.
+DownloadOutcome download_model_file(const DownloadRequest& download, const ModelCacheFolder& folder,
+                                    console::Output& out);
 
 }  // namespace corvalite::inference

@@ -52,12 +52,12 @@ void StagedFile::discard() {
     hidden_name_.clear();
 }
 
-Status StagedFile::write_all(const char* data, std::size_t size) {
+std::error_code StagedFile::write_all(const char* data, std::size_t size) {
     while (size > 0) {
         const ssize_t n = write(fd_, data, size);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return io_error(errno, "writing the model file");
+            return {errno, std::generic_category()};
         }
         data += n;
         size -= static_cast<std::size_t>(n);

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "benchmark/inference/model_cache_folder.hpp"
 #include "common/error.hpp"
@@ -23,8 +24,9 @@ public:
     StagedFile& operator=(const StagedFile&) = delete;
     ~StagedFile();
 
-    /// Writes all bytes, retrying short writes; a failure returns the system's error.
-    Status write_all(const char* data, std::size_t size);
+    /// Writes all bytes, retrying short writes; a failure returns the system's error code,
+    /// which the caller names the file by (the staged file has no name of its own yet).
+    std::error_code write_all(const char* data, std::size_t size);
     /// Closes the file and gives it `name` in the folder, replacing a file of that name.
     Status publish(std::string_view name);
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "benchmark/inference/model_cache.hpp"
 #include "support/hub_cache_fixture.hpp"
@@ -26,6 +27,15 @@ protected:
         bytes.replace(0, std::min(size, magic.size()), magic.substr(0, std::min(size, magic.size())));
         root_.write("hub/" + profile_.filename, bytes);
         return bytes;
+    }
+
+    /// Starts the hub answering the profile's download path with one scripted answer of the
+    /// fake service (its body, repeat, chunked... keys).
+    void start_hub_answering(const nlohmann::json& answer) {
+        const std::string route =
+            "GET /" + profile_.model_id + "/resolve/" + profile_.revision + "/" + profile_.filename;
+        const auto scenario = root_.write("scenario.json", nlohmann::json{{"routes", {{route, answer}}}}.dump());
+        start_hub({"--scenario", scenario.string()});
     }
 
     /// Runs the cache step with what it reports kept in `output_` and its standard output in `out_`.

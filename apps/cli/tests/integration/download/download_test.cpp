@@ -203,8 +203,7 @@ TEST_F(DownloadTest, GarbageIsSavedButMarkedByTheExpectedDigest) {
     std::string upper = sha256_hex(garbage);
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     profile_.expected_sha256 = upper;
-    profile_.download_size_mb = 0;  // now the small file counts as cached
-    auto again = ensure();
+    auto again = ensure();  // too small to count as cached: fetched and digested again
     ASSERT_TRUE(again.ok()) << again.error().message();
     EXPECT_FALSE(again->sha256_mismatch);
     EXPECT_EQ(again->sha256, sha256_hex(garbage));
@@ -258,7 +257,7 @@ TEST_F(DownloadTest, ACachedFileThatDoesNotBeginLikeGgufIsRemovedAndFetchedOnce)
 
 TEST_F(DownloadTest, ACachedFileWithAnotherDigestIsFetchedOnceMorePerRun) {
     const std::string served = serve_model(MiB + 5, 5);
-    profile_.download_size_mb = 0;  // every file of 1 MiB or more counts as cached
+    profile_.download_size_mb = 1;  // every file of 1 MiB or more counts as cached
     const auto requests = [&] { return read_lines(log_path()).size(); };
     start_hub();
 
@@ -293,6 +292,106 @@ TEST_F(DownloadTest, ACachedFileWithAnotherDigestIsFetchedOnceMorePerRun) {
     fetched_ = {};
     ASSERT_TRUE(ensure().ok());
     EXPECT_EQ(requests(), 3u);
+}
+
+TEST_F(DownloadTest, ACachedFileWithAnotherDigestRunsFlaggedWhenNoFreshCopyCanBeHad) {
+    profile_.download_size_mb = 1;  // every file of 1 MiB or more counts as cached; 4 MiB at most comes
+    profile_.expected_sha256 = std::string(64, 'b');
+    const std::string cached = "GGUF stale copy" + std::string(MiB, 's');
+    const struct {
+        std::string name;
+        std::vector<std::string> switches;
+        std::string served;  ///< the hub's file
+        bool listening;      ///< false: nothing listens at the hub's address
+        std::string message;
+    } cases[] = {
+        {"not found", {"--status", "404"}, "GGUF", true, "Failed to download model: HTTP 404 Not Found"},
+        {"nothing listens", {}, "GGUF", false, "Failed to start download"},
+        {"not a model", {}, "<html>" + std::string(MiB, 'x'), true, "Failed to download chunk"},
+        {"cut short", {"--truncate"}, "GGUF" + std::string(2 * MiB, 'g'), true, "Failed to download chunk"},
+        {"too large", {}, "GGUF" + std::string(4 * MiB, 'g'), true, "Failed to download chunk"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        root_.write("tmp/models/" + profile_.filename, cached);
+        root_.write("hub/" + profile_.filename, c.served);
+        std::filesystem::remove(log_path());
+        fetched_ = {};
+        start_hub(c.switches);
+        if (!c.listening) hub_.reset();
+        const std::size_t asked = c.listening ? 1 : 0;
+
+        auto first = ensure();
+        ASSERT_TRUE(first.ok()) << first.error().message();
+        EXPECT_TRUE(first->sha256_mismatch);
+        EXPECT_EQ(first->sha256, sha256_hex(cached));
+        EXPECT_EQ(read_file(model_path()), cached);
+        EXPECT_EQ(cache_entries(), std::set<std::string>{profile_.filename});
+        EXPECT_EQ(read_lines(log_path()).size(), asked);
+        const std::string warning = "[WARN] A fresh copy of the model could not be downloaded (" + c.message +
+                                    "), using the cached model: " + model_path().string() + "\n";
+        EXPECT_TRUE(out_.ends_with(warning)) << out_;
+        EXPECT_EQ(out_.find("[WARN] A fresh copy"), out_.find(warning));  // only once
+
+        // Later passes of the run use it as it is, without asking the hub again.
+        auto later = ensure();
+        ASSERT_TRUE(later.ok()) << later.error().message();
+        EXPECT_TRUE(later->sha256_mismatch);
+        EXPECT_EQ(out_, "[OK] Model already cached: " + model_path().string() + "\n");
+        EXPECT_EQ(read_lines(log_path()).size(), asked);
+    }
+
+    // The next run asks once more, and a fresh copy replaces the cached one.
+    const std::string fresh = serve_model(MiB + 7, 11);
+    std::filesystem::remove(log_path());
+    fetched_ = {};
+    start_hub();
+    auto next_run = ensure();
+    ASSERT_TRUE(next_run.ok()) << next_run.error().message();
+    EXPECT_EQ(read_file(model_path()), fresh);
+    EXPECT_EQ(read_lines(log_path()).size(), 1u);
+    EXPECT_EQ(out_.find("[WARN] A fresh copy"), std::string::npos);
+}
+
+TEST_F(DownloadTest, AnAnswerLargerThanFourTimesTheExpectedSizeIsStopped) {
+    profile_.download_size_mb = 1;  // 4 MiB at most
+    const std::uint64_t limit = 4 * MiB;
+    const std::string too_large = "the answer is larger than 4194304 bytes";
+    // "GGUF" over and over: a model's beginning, so only the size can be wrong.
+    const struct {
+        std::string name;
+        std::uint64_t repeat;
+        bool chunked;
+        bool accepted;
+    } cases[] = {
+        {"the limit with a length", limit / 4, false, true},
+        {"the limit without a length", limit / 4, true, true},
+        {"past the limit with a length", limit / 4 + 1, false, false},
+        {"past the limit without a length", limit / 4 + 1, true, false},
+        {"endless with a length", std::uint64_t{1} << 40, false, false},
+        {"endless without a length", std::uint64_t{1} << 40, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(cache_dir());
+        start_hub_answering({{"body", "GGUF"}, {"repeat", c.repeat}, {"chunked", c.chunked}});
+        output_ = RecordingOutput(false, true);  // a terminal behind standard error: the bar is drawn
+        auto r = inference::ensure_model_file(profile_, store(), fetched_, output_);
+        if (c.accepted) {
+            ASSERT_TRUE(r.ok()) << r.error().message();
+            EXPECT_EQ(std::filesystem::file_size(model_path()), limit);
+            EXPECT_EQ(cache_entries(), std::set<std::string>{profile_.filename});
+            continue;
+        }
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.error().message(), "Failed to download chunk");
+        EXPECT_EQ(r.error().causes(), std::vector<std::string>{too_large});
+        EXPECT_TRUE(cache_entries().empty());
+        // A length past the limit is refused with the head: no bar, no byte of the body.
+        if (!c.chunked) {
+            EXPECT_EQ(output_.err_text(), "");
+        }
+    }
 }
 
 TEST_F(DownloadTest, AHubThatStallsOrTricklesIsGivenUpAMovingOneIsNot) {

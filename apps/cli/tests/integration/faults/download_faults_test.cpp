@@ -115,6 +115,104 @@ TEST_F(DownloadFaultRun, ACachedCopyThatCannotBeGoodIsFetchedOnceMore) {
     }
 }
 
+/// Runs with TMPDIR on a small tmpfs of their own (a private mount namespace), holding a
+/// cached copy of the canonical model that counts as cached (336 MiB, really allocated)
+/// and begins like a model, but is not the one the session names.
+class FullCacheRun : public DownloadFaultRun {
+protected:
+    static constexpr std::uint64_t kCachedMiB = 336;
+
+    void SetUp() override {
+        DownloadFaultRun::SetUp();
+        const std::filesystem::path probe = root_.path() / "probe";
+        std::filesystem::create_directories(probe);
+        ProcessSpec spec;
+        spec.argv = {"/usr/bin/unshare", "-rm", "/bin/sh", "-c",
+                     R"(mount -t tmpfs -o size=2m tmpfs "$1" && fallocate -l 1MiB "$1/f")", "sh", probe.string()};
+        if (run_process(spec).exit_code != 0) {
+            GTEST_SKIP() << "no private tmpfs here (unshare, mount or fallocate refused)";
+        }
+    }
+
+    /// `corvalite run --fast --yes` in its namespace on a tmpfs of `size_mib`, after the
+    /// cached copy has been laid there; the names in the cache folder afterwards go to
+    /// listing().
+    ProcessResult run_on_tmpfs(std::uint64_t size_mib) {
+        const std::string script = R"(
+            mount -t tmpfs -o "size=$1m" tmpfs "$TMPDIR" || exit 97
+            mkdir -m 700 "$TMPDIR/models" && printf GGUF > "$TMPDIR/models/$2" &&
+                fallocate -l "$3MiB" "$TMPDIR/models/$2" || exit 98
+            listing=$4
+            shift 4
+            "$@"
+            code=$?
+            ls -A "$TMPDIR/models" > "$listing"
+            exit $code
+        )";
+        ProcessSpec spec = corvalite_spec({"run", "--fast", "--yes"}, run_env());
+        spec.argv.insert(spec.argv.begin(), {"/usr/bin/unshare", "-rm", "/bin/sh", "-c", script, "sh",
+                                             std::to_string(size_mib), kCanonicalFile, std::to_string(kCachedMiB),
+                                             listing_path().string()});
+        return run_process(spec);
+    }
+
+    std::filesystem::path listing_path() const { return root_.path() / "listing.txt"; }
+    /// The cache folder's names at the end of the last run.
+    std::vector<std::string> listing() const { return read_lines(listing_path()); }
+
+    std::string model_path() const { return (cache_dir() / kCanonicalFile).string(); }
+};
+
+TEST_F(FullCacheRun, AWrongCopyThatLeavesNoRoomIsRemovedAndTheDownloadTriedOnceMore) {
+    const std::uint64_t model_mib = std::filesystem::file_size(served_ / kCanonicalFile) >> 20;
+    ASSERT_GE(model_mib, 4u);
+    start_service(
+        json{{"routes", {{"POST /api/benchmark-sessions/start", {{"body", session_answer(tiny_model_sha256())}}}}}});
+    // Room for the model, but not beside the cached copy.
+    const ProcessResult r = run_on_tmpfs(kCachedMiB + model_mib / 2);
+    ASSERT_NE(r.exit_code, 97) << r.err;
+    ASSERT_NE(r.exit_code, 98) << r.err;
+    EXPECT_EQ(r.exit_code, 2) << r.out;  // a compatibility run is not leaderboard-ready
+    const std::size_t differs =
+        r.out.find("[WARN] Cached model does not match the expected SHA-256, downloading it again: " + model_path());
+    const std::size_t no_room =
+        r.out.find("[WARN] Cached model is removed to make room for a fresh copy, downloading it again: " +
+                   model_path() + "\n[INFO] Downloading model: ");
+    const std::size_t saved = r.out.find("[OK] Model saved to: " + model_path() + "\n");
+    EXPECT_LT(differs, no_room) << r.out;
+    EXPECT_LT(no_room, saved) << r.out;
+    EXPECT_NE(saved, std::string::npos) << r.out;
+    EXPECT_EQ(downloads(), 2u);
+    EXPECT_EQ(listing(), std::vector<std::string>{kCanonicalFile});
+    // The fresh copy has the session's digest: the run is verified, not marked.
+    EXPECT_EQ(r.out.find("model_sha256_mismatch"), std::string::npos);
+    const auto verified = service_->requests_to("POST", "/api/benchmarks/submit-verified");
+    ASSERT_EQ(verified.size(), 1u);
+    EXPECT_NE(verified[0]["body"].get<std::string>().find(tiny_model_sha256()), std::string::npos);
+}
+
+TEST_F(FullCacheRun, AModelLargerThanTheCacheFailsNamingTheModelFile) {
+    // Larger than the whole tmpfs: even without the cached copy it cannot fit.
+    const std::uint64_t size_mib = kCachedMiB + 8;
+    start_service(json{{"routes",
+                        {{"POST /api/benchmark-sessions/start", {{"body", session_answer(tiny_model_sha256())}}},
+                         {"GET " + kModelPath, {{"body", "GGUF"}, {"repeat", (size_mib + 16) << 18}}}}}});
+    const ProcessResult r = run_on_tmpfs(size_mib);
+    ASSERT_NE(r.exit_code, 97) << r.err;
+    ASSERT_NE(r.exit_code, 98) << r.err;
+    EXPECT_EQ(r.exit_code, 4) << r.out;
+    EXPECT_NE(r.out.find("[WARN] Cached model is removed to make room for a fresh copy, downloading it again: " +
+                         model_path() + "\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("\n  [ERR] Canonical benchmark failed: Failed to write " + model_path() +
+                         ": No space left on device\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(downloads(), 2u);
+    EXPECT_TRUE(listing().empty()) << listing().front();
+}
+
 class InterruptedDownload : public DownloadFaultRun, public ::testing::WithParamInterface<int> {};
 
 TEST_P(InterruptedDownload, LeavesNothingAtTheModelPathAndARerunCompletesIt) {

@@ -227,7 +227,7 @@ TEST_F(PassTest, ACachedModelTheLibraryCannotLoadIsFetchedOnceMore) {
     // The first half of the model: it begins like a GGUF file, and the library refuses it.
     const std::string model = read_file(CORVALITE_TINY_MODEL);
     root_.write("tmp/models/" + profile_.filename, model.substr(0, model.size() / 2));
-    profile_.download_size_mb = 2;  // the half is large enough to count as cached
+    profile_.download_size_mb = 8;  // the half counts as cached; the whole is within four times the size
     auto r = pass(false, false);
     ASSERT_TRUE(r) << r.error().message();
     EXPECT_EQ(read_file(model_path()), model);
@@ -249,6 +249,30 @@ TEST_F(PassTest, ADownloadFailureEndsTheRunBeforeTheLibraryStarts) {
     EXPECT_TRUE(cache_entries().empty());
     EXPECT_EQ(count_of(out_, "Canonical pass "), 1u);
     EXPECT_EQ(out_.find("Initializing LLM inference"), std::string::npos);
+}
+
+TEST_F(PassTest, ACachedModelWithAnotherDigestRunsFlaggedWhenTheHubHasNoFreshCopy) {
+    // A good copy in the cache; the session names another digest, and the hub has none.
+    std::filesystem::create_directories(cache_dir());
+    std::filesystem::copy_file(CORVALITE_TINY_MODEL, model_path());
+    profile_.expected_sha256 = std::string(64, 'a');
+    start_hub({"--status", "404"});
+    auto r = passes(benchmark::PassLoopOptions{true, false, std::nullopt, {}}, false);
+    ASSERT_TRUE(r) << r.error().message();
+    EXPECT_EQ(r->strict_pass_count, 3u);
+    EXPECT_EQ(r->model_sha256, sha256_hex(read_file(CORVALITE_TINY_MODEL)));
+    EXPECT_EQ(std::count(r->run_flags.begin(), r->run_flags.end(), "model_sha256_mismatch"), 1);
+    EXPECT_EQ(r->run_class, "verified_hash_mismatch");
+    EXPECT_EQ(read_file(model_path()), read_file(CORVALITE_TINY_MODEL));
+
+    EXPECT_EQ(read_lines(log_path()).size(), 1u);  // asked once for the whole run
+    EXPECT_EQ(count_of(out_, "[WARN] A fresh copy of the model could not be downloaded (Failed to download model: "
+                             "HTTP 404 Not Found), using the cached model: " +
+                                 model_path().string() + "\n"),
+              1u);
+    EXPECT_EQ(count_of(out_, "[WARN] A fresh copy"), 1u);
+    EXPECT_EQ(count_of(out_, "[OK] Model already cached: "), 3u);
+    EXPECT_EQ(count_of(out_, "[OK] Model loaded in "), 3u);
 }
 
 TEST_F(PassTest, StrictModeRunsThreeRealPasses) {

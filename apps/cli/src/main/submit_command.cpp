@@ -62,7 +62,7 @@ ExitCode run_submit_command(const cli::Submit& options, const Settings& settings
         candidates.push_back(std::move(checked).value());
     } else {
         out.outf("{}\n", styled(text::submitting_to(text::kDefaultEndpoint)).dimmed());
-        candidates = {settings.api_base_url, settings.backup_api_base_url};
+        candidates = {settings.api_bases.primary, settings.api_bases.backup};
     }
 
     auto endpoint = results_service::first_healthy_endpoint(candidates, out);

@@ -22,9 +22,9 @@ Result<bool> check_api_health(ApiClient& client) {
     return status != value->end() && status->is_string() && status->get_ref<const std::string&>() == "ok";
 }
 
-ApiBaseChoice resolve_api_base(std::string primary_api_base, std::string backup_api_base, console::Output& out) {
-    ApiClient primary = create_http_client(std::move(primary_api_base), out);
-    ApiClient backup = create_http_client(std::move(backup_api_base), out);
+ApiBaseChoice resolve_api_base(const ApiBases& bases, console::Output& out) {
+    ApiClient primary = create_http_client(bases.primary, out);
+    ApiClient backup = create_http_client(bases.backup, out);
     const auto healthy = [](ApiClient& client) {
         const auto health = check_api_health(client);
         return health.ok() && *health;

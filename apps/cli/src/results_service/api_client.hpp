@@ -11,6 +11,7 @@
 #include "common/error.hpp"
 #include "console/output.hpp"
 #include "net/http_client.hpp"
+#include "results_service/api_bases.hpp"
 
 namespace corvalite::results_service {
 
@@ -42,7 +43,7 @@ struct ApiBaseChoice {
 /// The primary base address when it is healthy; else the backup when that is healthy
 /// (checked only then); else the primary. Health errors count as not healthy; nothing is
 /// printed but the client fallback warning.
-ApiBaseChoice resolve_api_base(std::string primary_api_base, std::string backup_api_base, console::Output& out);
+ApiBaseChoice resolve_api_base(const ApiBases& bases, console::Output& out);
 
 /// POSTs {"event_name", "payload", "source": "cli"} to <base>/events. The answer's body is
 /// not read; a status outside 200 to 299 is an error, and so is a request that could not

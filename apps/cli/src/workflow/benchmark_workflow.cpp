@@ -64,8 +64,7 @@ ExitCode run_benchmark_workflow(const WorkflowRequest& request, const WorkflowSe
 
     set_up_profile(request, hardware, hooks, out);
 
-    const VerificationSetup verification =
-        set_up_verification({settings.service.primary_api_base, settings.service.backup_api_base}, out);
+    const VerificationSetup verification = set_up_verification(settings.service.api_bases, out);
 
     print_step_heading(out, kStepInference, true);
     print_runtime_capability(out, inference::build_backend_capability_text());

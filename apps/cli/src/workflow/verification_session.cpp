@@ -39,7 +39,7 @@ VerificationSetup settle_session(Result<results_service::BenchmarkSession> start
     return {std::move(profile), std::move(session), std::nullopt};
 }
 
-VerificationSetup set_up_verification(const ServiceBases& bases, console::Output& out) {
+VerificationSetup set_up_verification(const results_service::ApiBases& bases, console::Output& out) {
     const bool primary_healthy = healthy(bases.primary, out);
     const bool backup_healthy = healthy(bases.backup, out);
     const bool use_backup = !primary_healthy && backup_healthy;

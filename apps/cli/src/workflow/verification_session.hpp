@@ -9,6 +9,7 @@
 #include "benchmark/canonical_profile.hpp"
 #include "common/error.hpp"
 #include "console/output.hpp"
+#include "results_service/api_bases.hpp"
 #include "results_service/benchmark_session.hpp"
 
 namespace corvalite::workflow {
@@ -18,12 +19,6 @@ struct VerificationSetup {
     benchmark::CanonicalProfile profile;
     std::optional<results_service::BenchmarkSession> session;
     std::optional<std::string> verified_disabled_reason;  ///< why verified submission is off, when it is
-};
-
-/// The two results-service base addresses, primary first.
-struct ServiceBases {
-    std::string primary;
-    std::string backup;
 };
 
 /// Reports the outcome of a session start and settles the run's profile: a failed start
@@ -36,6 +31,6 @@ VerificationSetup settle_session(Result<results_service::BenchmarkSession> start
 /// Checks the health of both bases (the backup always too), chooses one (the backup only
 /// when it is healthy and the primary is not), and starts the session there for the
 /// built-in profile's prompt pack. Results-service trouble never ends the run.
-VerificationSetup set_up_verification(const ServiceBases& bases, console::Output& out);
+VerificationSetup set_up_verification(const results_service::ApiBases& bases, console::Output& out);
 
 }  // namespace corvalite::workflow

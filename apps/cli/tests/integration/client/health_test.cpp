@@ -168,7 +168,7 @@ TEST_F(ResolveTest, BackupOnlyWhenThePrimaryIsUnhealthyAndTheBackupHealthy) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.primary + " then " + c.backup);
         RecordingOutput out;
-        EXPECT_EQ(results_service::resolve_api_base(c.primary, c.backup, out), c.expected);
+        EXPECT_EQ(results_service::resolve_api_base({c.primary, c.backup}, out), c.expected);
         EXPECT_EQ(out.err_text(), "");
         EXPECT_EQ(out.out_text(), "");
     }

@@ -9,6 +9,7 @@
 #include "cli/cli_definition.hpp"
 #include "main/host_detection.hpp"
 #include "results_service/api_client.hpp"
+#include "results_service/base_choice.hpp"
 #include "results_service/capability_catalog_request.hpp"
 #include "results_service/country_code.hpp"
 #include "results_service/estimated_fit_submission.hpp"

@@ -7,9 +7,9 @@
 #include "console/lines.hpp"
 #include "console/safe_text.hpp"
 #include "main/host_detection.hpp"
+#include "results_service/base_choice.hpp"
 #include "results_service/client_messages.hpp"
 #include "results_service/hardware_only_submission.hpp"
-#include "results_service/healthy_endpoint.hpp"
 #include "net/network_policy.hpp"
 #include "main/submit_command_messages.hpp"
 

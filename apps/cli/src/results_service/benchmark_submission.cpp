@@ -4,6 +4,7 @@
 #include "console/safe_text.hpp"
 #include "console/tags.hpp"
 #include "results_service/api_client.hpp"
+#include "results_service/base_choice.hpp"
 #include "results_service/client_messages.hpp"
 #include "results_service/country_code.hpp"
 #include "results_service/json_exchange.hpp"

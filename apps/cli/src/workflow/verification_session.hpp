@@ -28,9 +28,9 @@ struct VerificationSetup {
 VerificationSetup settle_session(Result<results_service::BenchmarkSession> started, benchmark::CanonicalProfile profile,
                                  const std::string& prompt_pack_hash, console::Output& out);
 
-/// Checks the health of both bases (the backup always too), chooses one (the backup only
-/// when it is healthy and the primary is not), and starts the session there for the
-/// built-in profile's prompt pack. Results-service trouble never ends the run.
+/// Chooses the base with both health-checked (results_service::resolve_api_base_checking_both),
+/// says so when it is the backup, and starts the session there for the built-in profile's
+/// prompt pack. Results-service trouble never ends the run.
 VerificationSetup set_up_verification(const results_service::ApiBases& bases, console::Output& out);
 
 }  // namespace corvalite::workflow

@@ -36,7 +36,7 @@ workflow::WorkflowRequest benchmark_request(const cli::ContextSweep& command) {
 workflow::WorkflowSettings workflow_settings(const Settings& settings) {
     return {settings.host_root,
             settings.locale.lang,
-            {settings.api_base_url, settings.backup_api_base_url, settings.allowlists, settings.locale},
+            {settings.api_bases, settings.allowlists, settings.locale},
             settings.troubleshooting_url,
             {settings.temp_dir, settings.model_hub_url, {}},
             settings.artifact_base};

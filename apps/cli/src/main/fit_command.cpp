@@ -9,6 +9,7 @@
 #include "cli/cli_definition.hpp"
 #include "main/host_detection.hpp"
 #include "results_service/api_client.hpp"
+#include "results_service/base_choice.hpp"
 #include "results_service/capability_catalog_request.hpp"
 #include "results_service/country_code.hpp"
 #include "results_service/estimated_fit_submission.hpp"
@@ -50,8 +51,7 @@ ExitCode run_fit_command(const cli::Fit& options, const Settings& settings, cons
     if (!hardware) return ExitCode::failure;
     const std::string capability = use_case_text(options.capability);
 
-    const results_service::ApiBaseChoice base =
-        results_service::resolve_api_base(settings.api_base_url, settings.backup_api_base_url, out);
+    const results_service::ApiBaseChoice base = results_service::resolve_api_base(settings.api_bases, out);
     results_service::ApiClient client = results_service::create_http_client(base.base_url, out);
     send_event(client, kFitStartedEvent,
                fit_started_payload(capability, options.top, options.submit, options.anonymous, *hardware));

@@ -51,13 +51,13 @@ Settings read_settings(const console::EnvLookup& env, bool stdout_is_terminal) {
     s.locale = {env("LC_ALL"), env("LC_MESSAGES"), env("LANG"), env("SYSTEM_LOCALE")};
     const Result<net::NetworkAllowlists> built_in_hosts =
         net::network_allowlists_from_bases(kDefaultApiBaseUrl, kDefaultBackupApiBaseUrl);
-    s.api_base_url =
+    s.api_bases.primary =
         service_base(env, "CORVALITE_API_BASE_URL", kDefaultApiBaseUrl, *built_in_hosts, s.warnings);
-    s.backup_api_base_url =
+    s.api_bases.backup =
         service_base(env, "CORVALITE_BACKUP_API_BASE_URL", kDefaultBackupApiBaseUrl, *built_in_hosts, s.warnings);
     // Both bases passed the parser, so their hosts can be taken.
-    s.allowlists = *net::network_allowlists_from_bases(s.api_base_url, s.backup_api_base_url);
-    s.results_site = results_site_of(s.backup_api_base_url);
+    s.allowlists = *net::network_allowlists_from_bases(s.api_bases.primary, s.api_bases.backup);
+    s.results_site = results_site_of(s.api_bases.backup);
     s.troubleshooting_url = s.results_site + "/troubleshooting";
     s.model_hub_url = non_empty(env, "CORVALITE_MODEL_HUB_URL").value_or(std::string(kDefaultModelHubUrl));
     s.temp_dir = non_empty(env, "TMPDIR").value_or("/tmp");

@@ -10,9 +10,10 @@
 #include <vector>
 
 #include "console/style.hpp"
-#include "platform/host_root.hpp"
-#include "results_service/locale_environment.hpp"
 #include "net/network_allowlists.hpp"
+#include "platform/host_root.hpp"
+#include "results_service/api_bases.hpp"
+#include "results_service/locale_environment.hpp"
 
 namespace corvalite {
 
@@ -28,8 +29,8 @@ struct Settings {
     platform::HostRoot host_root;  ///< CORVALITE_HOST_ROOT, else "/"
     /// The locale variables as bytes; LANG is also the record's locale.
     results_service::LocaleEnvironment locale;
-    std::string api_base_url;            ///< CORVALITE_API_BASE_URL when the network policy accepts it
-    std::string backup_api_base_url;     ///< CORVALITE_BACKUP_API_BASE_URL when the network policy accepts it
+    /// CORVALITE_API_BASE_URL and CORVALITE_BACKUP_API_BASE_URL, each when the network policy accepts it.
+    results_service::ApiBases api_bases;
     /// The hosts of the two bases: where --api-url and the results links may point.
     net::NetworkAllowlists allowlists;
     std::string results_site;            ///< scheme and host of the backup base

@@ -7,9 +7,9 @@
 #include "console/lines.hpp"
 #include "console/safe_text.hpp"
 #include "main/host_detection.hpp"
+#include "results_service/base_choice.hpp"
 #include "results_service/client_messages.hpp"
 #include "results_service/hardware_only_submission.hpp"
-#include "results_service/healthy_endpoint.hpp"
 #include "net/network_policy.hpp"
 #include "main/submit_command_messages.hpp"
 
@@ -62,7 +62,7 @@ ExitCode run_submit_command(const cli::Submit& options, const Settings& settings
         candidates.push_back(std::move(checked).value());
     } else {
         out.outf("{}\n", styled(text::submitting_to(text::kDefaultEndpoint)).dimmed());
-        candidates = {settings.api_base_url, settings.backup_api_base_url};
+        candidates = {settings.api_bases.primary, settings.api_bases.backup};
     }
 
     auto endpoint = results_service::first_healthy_endpoint(candidates, out);

@@ -22,18 +22,6 @@ Result<bool> check_api_health(ApiClient& client) {
     return status != value->end() && status->is_string() && status->get_ref<const std::string&>() == "ok";
 }
 
-ApiBaseChoice resolve_api_base(std::string primary_api_base, std::string backup_api_base, console::Output& out) {
-    ApiClient primary = create_http_client(std::move(primary_api_base), out);
-    ApiClient backup = create_http_client(std::move(backup_api_base), out);
-    const auto healthy = [](ApiClient& client) {
-        const auto health = check_api_health(client);
-        return health.ok() && *health;
-    };
-    if (healthy(primary)) return {std::move(primary.base_url), false};
-    if (healthy(backup)) return {std::move(backup.base_url), true};
-    return {std::move(primary.base_url), false};
-}
-
 Status send_analytics_event(ApiClient& client, std::string_view event_name, const nlohmann::json& payload) {
     const nlohmann::json document = {{"event_name", event_name}, {"payload", payload}, {"source", "cli"}};
     const auto outcome =

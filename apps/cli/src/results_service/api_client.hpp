@@ -1,7 +1,6 @@
 #pragma once
 // The client of the results service: an HTTP client bound to one base address, the
-// choice between the primary and the backup base address by health check, the health
-// check itself and analytics events. Every request is sent once; nothing retries.
+// health check and analytics events. Every request is sent once; nothing retries.
 
 #include <string>
 #include <string_view>
@@ -30,19 +29,6 @@ ApiClient create_http_client(std::string base_url, console::Output& out);
 /// the text "ok". No answer or another status is not healthy; a 2xx body that cannot be
 /// read (a time-out while it trickles in) or is not JSON is an error with the client's text.
 Result<bool> check_api_health(ApiClient& client);
-
-/// The base address that requests go to, and whether it is the backup.
-struct ApiBaseChoice {
-    std::string base_url;
-    bool used_backup = false;
-
-    friend bool operator==(const ApiBaseChoice&, const ApiBaseChoice&) = default;
-};
-
-/// The primary base address when it is healthy; else the backup when that is healthy
-/// (checked only then); else the primary. Health errors count as not healthy; nothing is
-/// printed but the client fallback warning.
-ApiBaseChoice resolve_api_base(std::string primary_api_base, std::string backup_api_base, console::Output& out);
 
 /// POSTs {"event_name", "payload", "source": "cli"} to <base>/events. The answer's body is
 /// not read; a status outside 200 to 299 is an error, and so is a request that could not

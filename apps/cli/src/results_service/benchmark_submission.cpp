@@ -4,6 +4,7 @@
 #include "console/safe_text.hpp"
 #include "console/tags.hpp"
 #include "results_service/api_client.hpp"
+#include "results_service/base_choice.hpp"
 #include "results_service/client_messages.hpp"
 #include "results_service/country_code.hpp"
 #include "results_service/json_exchange.hpp"
@@ -54,9 +55,9 @@ Result<std::string> verified_model_digest(const BenchmarkSession& session, const
 SubmissionOutcome submit_benchmark_result(const RunSubmission& submission, const SubmissionSettings& settings,
                                           console::Output& out) {
     const auto& [hardware, run, session, terms] = submission;
-    const ApiBaseChoice base = resolve_api_base(settings.primary_api_base, settings.backup_api_base, out);
+    const ApiBaseChoice base = resolve_api_base(settings.api_bases, out);
     if (base.used_backup) {
-        print_status_line(out, console::tag_info_blue(), msg::api_fallback_in_use(settings.backup_api_base));
+        print_status_line(out, console::tag_info_blue(), msg::api_fallback_in_use(settings.api_bases.backup));
     }
     ApiClient client = create_http_client(base.base_url, out);
     const SubmissionChannel channel{client, settings.allowlists, out};

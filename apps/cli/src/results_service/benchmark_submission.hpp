@@ -11,9 +11,10 @@
 #include "common/error.hpp"
 #include "console/output.hpp"
 #include "detect/hardware_info.hpp"
+#include "net/network_allowlists.hpp"
+#include "results_service/api_bases.hpp"
 #include "results_service/benchmark_session.hpp"
 #include "results_service/locale_environment.hpp"
-#include "net/network_allowlists.hpp"
 #include "results_service/submit_response.hpp"
 
 namespace corvalite::results_service {
@@ -32,8 +33,7 @@ struct SubmissionOutcome {
 /// network policy), the allowlists for the returned links and the locale variables the
 /// country code is read from.
 struct SubmissionSettings {
-    std::string primary_api_base;
-    std::string backup_api_base;
+    ApiBases api_bases;
     net::NetworkAllowlists allowlists;
     LocaleEnvironment locale;
 

@@ -65,8 +65,7 @@ ExitCode run_benchmark_workflow(const WorkflowRequest& request, const WorkflowSe
 
     set_up_profile(request, hardware, hooks, out);
 
-    const VerificationSetup verification =
-        set_up_verification({settings.service.primary_api_base, settings.service.backup_api_base}, out);
+    const VerificationSetup verification = set_up_verification(settings.service.api_bases, out);
 
     print_step_heading(out, kStepInference, true);
     // From here on the inference library runs; if it gives up, the run ends with one line.

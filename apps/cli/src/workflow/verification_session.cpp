@@ -4,19 +4,10 @@
 #include "workflow/workflow_lines.hpp"
 #include "console/safe_text.hpp"
 #include "results_service/api_client.hpp"
+#include "results_service/base_choice.hpp"
 #include "results_service/session_start.hpp"
 
 namespace corvalite::workflow {
-namespace {
-
-// A health check that fails counts as not healthy.
-bool healthy(const std::string& base, console::Output& out) {
-    results_service::ApiClient client = results_service::create_http_client(base, out);
-    const Result<bool> health = results_service::check_api_health(client);
-    return health && *health;
-}
-
-}  // namespace
 
 VerificationSetup settle_session(Result<results_service::BenchmarkSession> started, benchmark::CanonicalProfile profile,
                                  const std::string& prompt_pack_hash, console::Output& out) {
@@ -39,14 +30,11 @@ VerificationSetup settle_session(Result<results_service::BenchmarkSession> start
     return {std::move(profile), std::move(session), std::nullopt};
 }
 
-VerificationSetup set_up_verification(const ServiceBases& bases, console::Output& out) {
-    const bool primary_healthy = healthy(bases.primary, out);
-    const bool backup_healthy = healthy(bases.backup, out);
-    const bool use_backup = !primary_healthy && backup_healthy;
-    if (use_backup) print_backup_endpoint(out, bases.backup);
+VerificationSetup set_up_verification(const results_service::ApiBases& bases, console::Output& out) {
+    const results_service::ApiBaseChoice base = results_service::resolve_api_base_checking_both(bases, out);
+    if (base.used_backup) print_backup_endpoint(out, bases.backup);
 
-    results_service::ApiClient client =
-        results_service::create_http_client(use_backup ? bases.backup : bases.primary, out);
+    results_service::ApiClient client = results_service::create_http_client(base.base_url, out);
     const benchmark::CanonicalProfile built_in = benchmark::canonical_profile();
     const std::string prompt_pack_hash = inference::compute_prompt_pack_hash(built_in, benchmark::kDecodeTarget);
     return settle_session(results_service::start_benchmark_session(client, prompt_pack_hash), built_in,

@@ -9,6 +9,7 @@
 #include "benchmark/canonical_profile.hpp"
 #include "common/error.hpp"
 #include "console/output.hpp"
+#include "results_service/api_bases.hpp"
 #include "results_service/benchmark_session.hpp"
 
 namespace corvalite::workflow {
@@ -20,12 +21,6 @@ struct VerificationSetup {
     std::optional<std::string> verified_disabled_reason;  ///< why verified submission is off, when it is
 };
 
-/// The two results-service base addresses, primary first.
-struct ServiceBases {
-    std::string primary;
-    std::string backup;
-};
-
 /// Reports the outcome of a session start and settles the run's profile: a failed start
 /// or a session without a model digest disables verified submission; a session with a
 /// digest gives the profile its model. `prompt_pack_hash` is the run's own, compared
@@ -33,9 +28,9 @@ struct ServiceBases {
 VerificationSetup settle_session(Result<results_service::BenchmarkSession> started, benchmark::CanonicalProfile profile,
                                  const std::string& prompt_pack_hash, console::Output& out);
 
-/// Checks the health of both bases (the backup always too), chooses one (the backup only
-/// when it is healthy and the primary is not), and starts the session there for the
-/// built-in profile's prompt pack. Results-service trouble never ends the run.
-VerificationSetup set_up_verification(const ServiceBases& bases, console::Output& out);
+/// Chooses the base with both health-checked (results_service::resolve_api_base_checking_both),
+/// says so when it is the backup, and starts the session there for the built-in profile's
+/// prompt pack. Results-service trouble never ends the run.
+VerificationSetup set_up_verification(const results_service::ApiBases& bases, console::Output& out);
 
 }  // namespace corvalite::workflow

@@ -55,7 +55,7 @@ std::vector<std::string> bodies_of(const std::vector<json>& requests) {
 class BenchmarkSubmissionTest : public ClientTest {
 protected:
     static SubmissionSettings settings_for(std::string primary, std::string backup) {
-        return {std::move(primary), std::move(backup),
+        return {{std::move(primary), std::move(backup)},
                 *net::network_allowlists_from_bases("https://api.corvalite.invalid/api",
                                                        "https://corvalite.invalid/api"),
                 results_service::LocaleEnvironment{std::nullopt, std::nullopt, "en_US.UTF-8", std::nullopt}};

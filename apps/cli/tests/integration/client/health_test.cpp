@@ -1,4 +1,4 @@
-// The health check and the choice of base address against the fake results service.
+// The health check and analytics events against the fake results service.
 
 #include <chrono>
 #include <string>
@@ -146,34 +146,6 @@ TEST_F(HealthTest, TheBodyOfAFailedCheckIsNotRead) {
     ASSERT_TRUE(healthy.ok());
     EXPECT_FALSE(*healthy);
     EXPECT_LT(seconds_since(start), 5.0);
-}
-
-using ResolveTest = ClientTest;
-
-TEST_F(ResolveTest, BackupOnlyWhenThePrimaryIsUnhealthyAndTheBackupHealthy) {
-    FakeResultsService healthy;
-    FakeResultsService unhealthy(health_answers({{"status", 503}}));
-    FakeResultsService not_json(health_answers({{"body", "<html>"}}));
-    const std::string down = closed_api_url();
-    const struct {
-        std::string primary, backup;
-        results_service::ApiBaseChoice expected;
-    } cases[] = {
-        {down, healthy.api_url(), {healthy.api_url(), true}},
-        {not_json.api_url(), healthy.api_url(), {healthy.api_url(), true}},
-        {down, down, {down, false}},
-        {unhealthy.api_url(), not_json.api_url(), {unhealthy.api_url(), false}},
-        {healthy.api_url(), unhealthy.api_url(), {healthy.api_url(), false}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.primary + " then " + c.backup);
-        RecordingOutput out;
-        EXPECT_EQ(results_service::resolve_api_base(c.primary, c.backup, out), c.expected);
-        EXPECT_EQ(out.err_text(), "");
-        EXPECT_EQ(out.out_text(), "");
-    }
-    // The backup is checked only after the primary failed.
-    EXPECT_EQ(unhealthy.requests_to("GET", "/api/health").size(), 1u);
 }
 
 using EventTest = ClientTest;

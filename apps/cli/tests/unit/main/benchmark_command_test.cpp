@@ -42,8 +42,8 @@ TEST(BenchmarkCommand, TheWorkflowTakesTheSettingsAsValues) {
         },
         false);
     const workflow::WorkflowSettings w = workflow_settings(s);
-    EXPECT_EQ(w.service.primary_api_base, "http://127.0.0.1:8000/api");
-    EXPECT_EQ(w.service.backup_api_base, s.backup_api_base_url);
+    EXPECT_EQ(w.service.api_bases.primary, "http://127.0.0.1:8000/api");
+    EXPECT_EQ(w.service.api_bases.backup, s.api_bases.backup);
     EXPECT_EQ(w.service.allowlists, s.allowlists);
     EXPECT_EQ(w.service.locale, s.locale);
     EXPECT_EQ(w.locale_name, "de_DE.UTF-8");

@@ -23,8 +23,7 @@ console::EnvLookup env_of(std::map<std::string, std::string> vars) {
 // The settings of an empty environment and no terminal.
 Settings defaults() {
     Settings s;
-    s.api_base_url = "https://api.corvalite.invalid/api";
-    s.backup_api_base_url = "https://corvalite.invalid/api";
+    s.api_bases = {"https://api.corvalite.invalid/api", "https://corvalite.invalid/api"};
     s.allowlists = {{"api.corvalite.invalid", "corvalite.invalid"}, {"corvalite.invalid", "www.corvalite.invalid"}};
     s.results_site = "https://corvalite.invalid";
     s.troubleshooting_url = "https://corvalite.invalid/troubleshooting";
@@ -40,8 +39,7 @@ TEST(Settings, EachVariableOrItsDefault) {
     Settings expected = defaults();
     expected.host_root = platform::host_root_at("/srv/host");
     expected.locale.lang = "de_DE.UTF-8";
-    expected.api_base_url = "http://127.0.0.1:9/api";
-    expected.backup_api_base_url = "http://localhost:8443/api";
+    expected.api_bases = {"http://127.0.0.1:9/api", "http://localhost:8443/api"};
     expected.allowlists = {{"127.0.0.1", "localhost"}, {"localhost", "www.localhost"}};
     expected.results_site = "http://localhost:8443";
     expected.troubleshooting_url = "http://localhost:8443/troubleshooting";
@@ -102,8 +100,8 @@ TEST(Settings, ServiceBasesFromTheEnvironmentPassTheNetworkPolicy) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
         const Settings s = read_settings(env_of({{"CORVALITE_API_BASE_URL", c.value}}), false);
-        EXPECT_EQ(s.api_base_url, c.base);
-        EXPECT_EQ(s.allowlists.api_hosts[0], net::parse_url(s.api_base_url)->host.value_or(""));
+        EXPECT_EQ(s.api_bases.primary, c.base);
+        EXPECT_EQ(s.allowlists.api_hosts[0], net::parse_url(s.api_bases.primary)->host.value_or(""));
         if (*c.warning) {
             EXPECT_EQ(s.warnings, std::vector<std::string>{c.warning});
         } else {

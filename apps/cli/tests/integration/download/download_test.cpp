@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <future>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -324,6 +325,34 @@ TEST_F(DownloadTest, AHubThatStallsOrTricklesIsGivenUpAMovingOneIsNot) {
         ASSERT_EQ(r.error().causes().size(), 1u);
         EXPECT_NE(r.error().causes()[0].find("too slow"), std::string::npos) << r.error().causes()[0];
         EXPECT_TRUE(cache_entries().empty());
+    }
+}
+
+TEST_F(DownloadTest, AHubThatSwitchesProtocolsIsGivenUpAtOnce) {
+    // 101 and then what begins like a model, without end, with a length or chunked:
+    // libcurl alone would read it as a body that belongs to no answer, for ever.
+    const std::string piece = std::string(inference::kGgufMagic) + std::string(64 * 1024, 'x');
+    for (const bool chunked : {false, true}) {
+        SCOPED_TRACE(chunked ? "chunked" : "with a length");
+        const nlohmann::json answer = {{"status", 101}, {"body", piece}, {"repeat", 1LL << 30}, {"chunked", chunked}};
+        root_.write("scenario.json", nlohmann::json{{"routes", {{"GET " + canonical_request_path(), answer}}}}.dump());
+        root_.write("tmp/models/" + profile_.filename, "partial");
+        std::filesystem::remove(log_path());
+        start_hub({"--scenario", (root_.path() / "scenario.json").string()});
+
+        auto pending = std::async(std::launch::async, [&] { return ensure(); });
+        const bool ended = pending.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+        if (!ended) hub_.reset();  // hangs up, so that a download that reads on ends after all
+        const auto r = pending.get();
+        ASSERT_TRUE(ended) << "the download read on after the switch";
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.error().message(), "Failed to start download");
+        EXPECT_EQ(r.error().causes(),
+                  std::vector<std::string>{"the server switched protocols unasked (101 Switching Protocols)"});
+        EXPECT_EQ(cache_entries(), std::set<std::string>{profile_.filename});
+        EXPECT_EQ(read_file(model_path()), "partial");
+        EXPECT_EQ(out_.find("Model saved"), std::string::npos);
+        EXPECT_EQ(read_lines(log_path()).size(), 1u);
     }
 }
 

@@ -333,6 +333,10 @@ TEST(SubmitCommand, AFailedSubmissionEndsWithCodeOne) {
         {"plain text answer", {{"body", "Thanks!"}}, kNotJson + "invalid literal; last read: 'T'"},
         {"no answer", {{"close", true}},
          "Failed to connect to API: error sending request for url ({URL}): Empty reply from server"},
+        {"a switch of protocols, then bytes without end",
+         {{"status", 101}, {"body", std::string(64 * 1024, 'x')}, {"repeat", 1LL << 30}},
+         "Failed to connect to API: error sending request for url ({URL}): the server switched protocols unasked "
+         "(101 Switching Protocols)"},
         {"unsafe view link",
          {{"body", {{"success", true}, {"view_url", "https://evil.example/results/1"}}}},
          "Unsafe view_url returned by API: Results URL host 'evil.example' is not in the trusted allowlist" +

@@ -10,6 +10,10 @@ std::string field_control(std::string_view field) {
     return fmt::format("Model artifact field '{}' contains control characters", field);
 }
 
+std::string field_too_long(std::string_view field) {
+    return fmt::format("Model artifact field '{}' is too long", field);
+}
+
 std::string http_status(std::string_view status_text) {
     return fmt::format("Failed to download model: HTTP {}", status_text);
 }

@@ -12,6 +12,7 @@ namespace corvalite::inference::model_messages {
 
 std::string field_empty(std::string_view field);
 std::string field_control(std::string_view field);
+std::string field_too_long(std::string_view field);
 inline constexpr std::string_view kUnsafePath = "Model artifact identifier contains unsafe path characters";
 inline constexpr std::string_view kNotGguf = "Model filename must end with .gguf";
 

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "console/safe_text.hpp"
+
 namespace corvalite::inference::model_messages {
 
 std::string field_empty(std::string_view field) { return fmt::format("Model artifact field '{}' is empty", field); }
@@ -43,8 +45,10 @@ std::string already_cached(const console::Painted& tag, std::string_view path) {
 }
 
 std::string downloading(const console::Painted& tag, const benchmark::CanonicalProfile& profile) {
+    // The artifact fields may come from a session answer.
     return fmt::format("{} Downloading model: {}\n  Model ID: {}\n  File: {}\n  Revision: {}\n  Size: ~{} MB\n", tag,
-                       profile.display_name, profile.model_id, profile.filename, profile.revision,
+                       profile.display_name, console::console_safe_text(profile.model_id),
+                       console::console_safe_text(profile.filename), console::console_safe_text(profile.revision),
                        profile.download_size_mb);
 }
 

@@ -39,7 +39,8 @@ std::string file_foreign(std::string_view path);
 
 // Console lines (standard output).
 std::string already_cached(const console::Painted& tag, std::string_view path);
-/// The download notice: the profile's model name, id, file, revision and size.
+/// The download notice: the profile's model name, id, file, revision and size, the three
+/// artifact fields made safe to print.
 std::string downloading(const console::Painted& tag, const benchmark::CanonicalProfile& profile);
 std::string saved(const console::Painted& tag, std::string_view path);
 

@@ -444,6 +444,23 @@ TEST_F(DownloadTest, UnsafeFieldsAreRefusedBeforeAnythingIsTouched) {
     EXPECT_TRUE(read_lines(log_path()).empty());
 }
 
+TEST_F(DownloadTest, TheNoticeShowsFieldsThatWouldReorderTheLineSafely) {
+    // Fields a session may name: no control characters, but bidi controls and invisible
+    // code points. The hub has no such file.
+    start_hub();
+    profile_.model_id = "o/\u202Er\u2066";
+    profile_.revision = "ma\u200Bin\u061C";
+    profile_.filename = "m\u2028.gguf\u200F.gguf";
+    auto r = ensure();
+    ASSERT_FALSE(r.ok());
+    const std::string mark = "\xEF\xBF\xBD";  // U+FFFD
+    EXPECT_EQ(out_, "[INFO] Downloading model: TinyLlama 1.1B (Q4_K_M)\n"
+                    "  Model ID: o/" + mark + "r" + mark + "\n"
+                    "  File: m" + mark + ".gguf" + mark + ".gguf\n"
+                    "  Revision: ma" + mark + "in" + mark + "\n"
+                    "  Size: ~670 MB\n");
+}
+
 TEST_F(DownloadTest, LinksInTheCacheAreRefusedNotFollowed) {
     serve_model(1000);
     start_hub();

@@ -21,4 +21,12 @@ std::string body_error_text(std::string_view cause);
 /// "answer larger than <limit> bytes".
 std::string answer_too_large_text(std::size_t limit);
 
+/// The cause of a failed request when the server switches protocols, which no request
+/// of the program asks for.
+inline constexpr std::string_view kUnaskedProtocolSwitchText =
+    "the server switched protocols unasked (101 Switching Protocols)";
+
+/// The cause of a failed request when body bytes come before the head of a final answer.
+inline constexpr std::string_view kBodyBeforeHeadText = "body bytes before the head of a final answer";
+
 }  // namespace corvalite::net

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "common/ascii.hpp"
+#include "net/http_error_text.hpp"
 
 namespace corvalite::net {
 namespace {
@@ -21,12 +22,19 @@ struct Exchange {
     std::optional<long> status;  ///< the final answer's status, once its head is complete
     std::optional<std::string> redirect;
     bool stopped_by_sink = false;
+    std::optional<std::string_view> refusal;  ///< why the transfer ended on what the server sent
 };
 
 struct HeaderListDeleter {
     void operator()(curl_slist* list) const { libcurl::api().slist_free_all(list); }
 };
 using HeaderList = std::unique_ptr<curl_slist, HeaderListDeleter>;
+
+/// Ends the transfer for what the server sent: the callback's result that stops libcurl.
+std::size_t refuse(Exchange& x, std::string_view why) {
+    x.refusal = why;
+    return 0;
+}
 
 bool is_redirect(long status, bool has_location) {
     return status >= 300 && status <= 399 && status != 304 && has_location;
@@ -46,6 +54,9 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
     if (x.status) return n;  // trailers after the body
     const std::string_view line(data, n);
     if (const auto code = status_line_code(line)) {
+        // No request asks for an upgrade; libcurl would take the 101 as the answer and read
+        // whatever follows as a body that belongs to no head.
+        if (*code == 101) return refuse(x, kUnaskedProtocolSwitchText);
         x.head_status = *code;
         x.head_location.reset();
         x.head_length.reset();
@@ -68,7 +79,7 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
 std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
     auto& x = *static_cast<Exchange*>(user);
     const std::size_t n = size * count;
-    if (!x.status) return n;  // never handed over without its head
+    if (!x.status) return refuse(x, kBodyBeforeHeadText);  // a body is never read without its head
     if (x.sink->write(data, n)) return n;
     x.stopped_by_sink = true;
     return 0;
@@ -152,7 +163,11 @@ TransferOutcome perform_transfer(CURL* c, const TransferRequest& request, BodySi
     outcome.status = x.status;
     outcome.redirect = std::move(x.redirect);
     outcome.stopped_by_sink = x.stopped_by_sink;
-    if (rc != CURLE_OK && !x.stopped_by_sink && !outcome.redirect) outcome.failure = curl_failure_text(rc, detail);
+    if (x.refusal) {
+        outcome.failure = std::string(*x.refusal);
+    } else if (rc != CURLE_OK && !x.stopped_by_sink && !outcome.redirect) {
+        outcome.failure = curl_failure_text(rc, detail);
+    }
     return outcome;
 }
 

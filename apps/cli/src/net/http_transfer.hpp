@@ -59,7 +59,8 @@ struct TransferOutcome {
     std::optional<std::string> redirect;  ///< the Location of a reported redirect, as sent
     bool stopped_by_sink = false;         ///< the sink ended the transfer
     /// libcurl's description when the transfer failed for another reason (connection,
-    /// TLS, time-out, a body cut short).
+    /// TLS, time-out, a body cut short), or ours when the server sent what no answer may
+    /// (a switch of protocols, body bytes before a final head).
     std::optional<std::string> failure;
 };
 

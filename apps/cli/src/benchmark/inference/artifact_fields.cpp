@@ -36,6 +36,7 @@ Status check_model_artifact_fields(std::string_view model_id, std::string_view r
         if (has_control_character(value)) {
             return Error(model_messages::field_control(name));
         }
+        if (value.size() > kMaxArtifactFieldBytes) return Error(model_messages::field_too_long(name));
     }
     if (has_unsafe_part(model_id) || has_unsafe_part(revision) || has_unsafe_part(filename) ||
         contains(filename, "/")) {

@@ -2,12 +2,18 @@
 
 #include <fmt/format.h>
 
+#include "console/safe_text.hpp"
+
 namespace corvalite::inference::model_messages {
 
 std::string field_empty(std::string_view field) { return fmt::format("Model artifact field '{}' is empty", field); }
 
 std::string field_control(std::string_view field) {
     return fmt::format("Model artifact field '{}' contains control characters", field);
+}
+
+std::string field_too_long(std::string_view field) {
+    return fmt::format("Model artifact field '{}' is too long", field);
 }
 
 std::string http_status(std::string_view status_text) {
@@ -45,8 +51,10 @@ std::string already_cached(const console::Painted& tag, std::string_view path) {
 }
 
 std::string downloading(const console::Painted& tag, const benchmark::CanonicalProfile& profile) {
+    // The artifact fields may come from a session answer.
     return fmt::format("{} Downloading model: {}\n  Model ID: {}\n  File: {}\n  Revision: {}\n  Size: ~{} MB\n", tag,
-                       profile.display_name, profile.model_id, profile.filename, profile.revision,
+                       profile.display_name, console::console_safe_text(profile.model_id),
+                       console::console_safe_text(profile.filename), console::console_safe_text(profile.revision),
                        profile.download_size_mb);
 }
 

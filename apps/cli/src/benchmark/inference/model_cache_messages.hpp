@@ -12,6 +12,7 @@ namespace corvalite::inference::model_messages {
 
 std::string field_empty(std::string_view field);
 std::string field_control(std::string_view field);
+std::string field_too_long(std::string_view field);
 inline constexpr std::string_view kUnsafePath = "Model artifact identifier contains unsafe path characters";
 inline constexpr std::string_view kNotGguf = "Model filename must end with .gguf";
 
@@ -42,7 +43,8 @@ std::string file_foreign(std::string_view path);
 
 // Console lines (standard output).
 std::string already_cached(const console::Painted& tag, std::string_view path);
-/// The download notice: the profile's model name, id, file, revision and size.
+/// The download notice: the profile's model name, id, file, revision and size, the three
+/// artifact fields made safe to print.
 std::string downloading(const console::Painted& tag, const benchmark::CanonicalProfile& profile);
 std::string saved(const console::Painted& tag, std::string_view path);
 

@@ -1,5 +1,6 @@
 // Starting a verified session against the fake results service.
 
+#include <chrono>
 #include <string>
 #include <variant>
 #include <vector>
@@ -136,6 +137,35 @@ TEST_F(SessionTest, ASessionRequestLeftUnansweredIsNotSentAgain) {
               "start session failed: Failed to start benchmark session: error sending request for url (" +
                   service.api_url() + "/benchmark-sessions/start): Empty reply from server");
     EXPECT_EQ(service.requests_to("POST", "/api/benchmark-sessions/start").size(), 1u);
+}
+
+TEST_F(SessionTest, AnAnswerThatSwitchesProtocolsIsNoAnswer) {
+    // 101 and then bytes without end: libcurl alone would read them as the answer's body.
+    const json switching = {{"status", 101}, {"body", std::string(64 * 1024, 'x')}, {"repeat", 1LL << 30}};
+    const struct {
+        const char* method;
+        const char* path;
+        std::string message;  ///< {API}: the service's base address
+    } cases[] = {
+        {"GET", "/api/health", "API health check returned unavailable"},
+        {"POST", "/api/benchmark-sessions/start",
+         "start session failed: Failed to start benchmark session: error sending request for url "
+         "({API}/benchmark-sessions/start): the server switched protocols unasked (101 Switching Protocols)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        FakeResultsService service(json{{"routes", {{std::string(c.method) + " " + c.path, switching}}}});
+        // A transfer that read on would end only at this time-out.
+        auto client = client_for(service.api_url(), std::chrono::seconds(30));
+        const auto start = std::chrono::steady_clock::now();
+        const auto r = results_service::start_benchmark_session(client, "pph");
+        EXPECT_LT(seconds_since(start), 10.0);
+        ASSERT_FALSE(r.ok());
+        std::string message = c.message;
+        if (const auto at = message.find("{API}"); at != std::string::npos) message.replace(at, 5, service.api_url());
+        EXPECT_EQ(r.error().message(), message);
+        EXPECT_EQ(service.requests_to(c.method, c.path).size(), 1u);
+    }
 }
 
 TEST_F(SessionTest, ASelfSignedServiceIsRefused) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <future>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -426,6 +427,34 @@ TEST_F(DownloadTest, AHubThatStallsOrTricklesIsGivenUpAMovingOneIsNot) {
     }
 }
 
+TEST_F(DownloadTest, AHubThatSwitchesProtocolsIsGivenUpAtOnce) {
+    // 101 and then what begins like a model, without end, with a length or chunked:
+    // libcurl alone would read it as a body that belongs to no answer, for ever.
+    const std::string piece = std::string(inference::kGgufMagic) + std::string(64 * 1024, 'x');
+    for (const bool chunked : {false, true}) {
+        SCOPED_TRACE(chunked ? "chunked" : "with a length");
+        const nlohmann::json answer = {{"status", 101}, {"body", piece}, {"repeat", 1LL << 30}, {"chunked", chunked}};
+        root_.write("scenario.json", nlohmann::json{{"routes", {{"GET " + canonical_request_path(), answer}}}}.dump());
+        root_.write("tmp/models/" + profile_.filename, "partial");
+        std::filesystem::remove(log_path());
+        start_hub({"--scenario", (root_.path() / "scenario.json").string()});
+
+        auto pending = std::async(std::launch::async, [&] { return ensure(); });
+        const bool ended = pending.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+        if (!ended) hub_.reset();  // hangs up, so that a download that reads on ends after all
+        const auto r = pending.get();
+        ASSERT_TRUE(ended) << "the download read on after the switch";
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.error().message(), "Failed to start download");
+        EXPECT_EQ(r.error().causes(),
+                  std::vector<std::string>{"the server switched protocols unasked (101 Switching Protocols)"});
+        EXPECT_EQ(cache_entries(), std::set<std::string>{profile_.filename});
+        EXPECT_EQ(read_file(model_path()), "partial");
+        EXPECT_EQ(out_.find("Model saved"), std::string::npos);
+        EXPECT_EQ(read_lines(log_path()).size(), 1u);
+    }
+}
+
 TEST_F(DownloadTest, EveryRedirectHopPassesTheHubRule) {
     const std::string body = serve_model(64 * 1024);
     const std::string blob = "/blobs/" + profile_.filename;
@@ -512,6 +541,23 @@ TEST_F(DownloadTest, UnsafeFieldsAreRefusedBeforeAnythingIsTouched) {
     }
     EXPECT_FALSE(std::filesystem::exists(cache_dir()));
     EXPECT_TRUE(read_lines(log_path()).empty());
+}
+
+TEST_F(DownloadTest, TheNoticeShowsFieldsThatWouldReorderTheLineSafely) {
+    // Fields a session may name: no control characters, but bidi controls and invisible
+    // code points. The hub has no such file.
+    start_hub();
+    profile_.model_id = "o/\u202Er\u2066";
+    profile_.revision = "ma\u200Bin\u061C";
+    profile_.filename = "m\u2028.gguf\u200F.gguf";
+    auto r = ensure();
+    ASSERT_FALSE(r.ok());
+    const std::string mark = "\xEF\xBF\xBD";  // U+FFFD
+    EXPECT_EQ(out_, "[INFO] Downloading model: TinyLlama 1.1B (Q4_K_M)\n"
+                    "  Model ID: o/" + mark + "r" + mark + "\n"
+                    "  File: m" + mark + ".gguf" + mark + ".gguf\n"
+                    "  Revision: ma" + mark + "in" + mark + "\n"
+                    "  Size: ~670 MB\n");
 }
 
 TEST_F(DownloadTest, LinksInTheCacheAreRefusedNotFollowed) {

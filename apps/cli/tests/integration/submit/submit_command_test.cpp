@@ -330,9 +330,17 @@ TEST(SubmitCommand, AFailedSubmissionEndsWithCodeOne) {
          {{"status", 503}, {"body", "\x1b[2J\x1b]0;owned\x07\r\nbusy\xc2\x9b" "1m"}},
          "API error (503 Service Unavailable): \xEF\xBF\xBD[2J\xEF\xBF\xBD]0;owned\xEF\xBF\xBD\xEF\xBF\xBD"
          "\xEF\xBF\xBD" "busy\xEF\xBF\xBD" "1m"},
+        {"error body that would reorder the line",
+         {{"status", 503}, {"body", "busy \u202Etxt.exe\u2066 \u200Bsee\u2029 \u061Cthis"}},
+         "API error (503 Service Unavailable): busy \xEF\xBF\xBDtxt.exe\xEF\xBF\xBD \xEF\xBF\xBDsee\xEF\xBF\xBD "
+         "\xEF\xBF\xBDthis"},
         {"plain text answer", {{"body", "Thanks!"}}, kNotJson + "invalid literal; last read: 'T'"},
         {"no answer", {{"close", true}},
          "Failed to connect to API: error sending request for url ({URL}): Empty reply from server"},
+        {"a switch of protocols, then bytes without end",
+         {{"status", 101}, {"body", std::string(64 * 1024, 'x')}, {"repeat", 1LL << 30}},
+         "Failed to connect to API: error sending request for url ({URL}): the server switched protocols unasked "
+         "(101 Switching Protocols)"},
         {"unsafe view link",
          {{"body", {{"success", true}, {"view_url", "https://evil.example/results/1"}}}},
          "Unsafe view_url returned by API: Results URL host 'evil.example' is not in the trusted allowlist" +

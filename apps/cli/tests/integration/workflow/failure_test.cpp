@@ -1,5 +1,9 @@
 // Runs that end before their passes finish, and the confirmation before a run.
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "workflow_fixture.hpp"
@@ -35,6 +39,30 @@ TEST_F(WorkflowRun, AHubAnswering404EndsWithCodeFourAndAnEmptyCache) {
     EXPECT_EQ(downloads(), 1u);
     EXPECT_TRUE(std::filesystem::is_empty(cache_dir()));
     EXPECT_TRUE(service_->requests_to("POST", "/api/benchmarks/submit").empty());
+}
+
+TEST_F(WorkflowRun, ASessionNamingAnOverlongModelEndsWithCodeFourBeforeItIsPrintedOrRequested) {
+    json session = session_answer(tiny_model_sha256());
+    session["model_id"] = std::string(500'000, 'm');
+    start_service(json{{"routes", {{"POST /api/benchmark-sessions/start", {{"body", session}}}}}});
+    const ProcessResult r = run({"run", "--fast", "--yes"});
+    EXPECT_EQ(r.exit_code, 4);
+    EXPECT_NE(r.out.find("\n  [ERR] Canonical benchmark failed: Model artifact field 'model_id' is too long\n"),
+              std::string::npos)
+        << r.out.substr(0, 4000);
+    for (const std::string* text : {&r.out, &r.err}) {
+        std::size_t longest = 0;
+        for (std::size_t at = 0; at <= text->size();) {
+            const std::size_t end = std::min(text->find('\n', at), text->size());
+            longest = std::max(longest, end - at);
+            at = end + 1;
+        }
+        EXPECT_LT(longest, 4000u);
+    }
+    for (const json& request : service_->requests()) {
+        EXPECT_EQ(request["path"].get<std::string>().find("/resolve/"), std::string::npos);
+    }
+    EXPECT_FALSE(std::filesystem::exists(cache_dir()));
 }
 
 TEST_F(WorkflowRun, WithoutYesTheNoticeComesAndALineIsRead) {

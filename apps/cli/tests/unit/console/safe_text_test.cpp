@@ -1,8 +1,12 @@
 #include "console/safe_text.hpp"
 
+#include <cstdint>
+#include <string>
+
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include <string>
+#include "common/utf8.hpp"
 
 namespace corvalite::console {
 namespace {
@@ -27,6 +31,33 @@ TEST(ConsoleSafeText, ControlsAndBrokenUtf8BecomeReplacementCharacters) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);
         EXPECT_EQ(console_safe_text(c.in), c.out);
+    }
+}
+
+TEST(ConsoleSafeText, BidiControlsAndInvisibleSeparatorsBecomeReplacementCharacters) {
+    const std::string r = "\xEF\xBF\xBD";  // U+FFFD
+    const struct {
+        char32_t cp;
+        bool replaced;
+    } cases[] = {
+        // The Arabic letter mark and its neighbours.
+        {0x061B, false}, {0x061C, true}, {0x061D, false},
+        // Zero-width space, non-joiner and joiner, left-to-right and right-to-left marks.
+        {0x200A, false}, {0x200B, true}, {0x200C, true}, {0x200D, true}, {0x200E, true}, {0x200F, true},
+        {0x2010, false},
+        // Line and paragraph separators, embeddings and overrides.
+        {0x2027, false}, {0x2028, true}, {0x2029, true}, {0x202A, true}, {0x202B, true}, {0x202C, true},
+        {0x202D, true}, {0x202E, true}, {0x202F, false},
+        // Isolates.
+        {0x2065, false}, {0x2066, true}, {0x2067, true}, {0x2068, true}, {0x2069, true}, {0x206A, false},
+    };
+    for (const auto& c : cases) {
+        std::string cp;
+        append_utf8(cp, c.cp);
+        SCOPED_TRACE(fmt::format("U+{:04X}", static_cast<std::uint32_t>(c.cp)));
+        const std::string shown = c.replaced ? r : cp;
+        EXPECT_EQ(console_safe_text("a" + cp + "b"), "a" + shown + "b");
+        EXPECT_EQ(console_safe_excerpt(cp + "exe.txt"), shown + "exe.txt");
     }
 }
 

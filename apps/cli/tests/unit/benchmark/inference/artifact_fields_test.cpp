@@ -39,6 +39,17 @@ TEST_P(ArtifactFields, GiveTheirMessage) {
 }
 
 const char* kControl = "Model artifact field '{}' contains control characters";
+const char* kTooLong = "Model artifact field '{}' is too long";
+
+/// Texts of exactly 512 and of 513 bytes: the longest field accepted and the shortest refused.
+const std::string kLongest = std::string(512, 'a');
+const std::string kOverlong = std::string(513, 'a');
+/// 171 three-byte code points: 513 bytes, counted as bytes.
+const std::string kOverlongEuros = [] {
+    std::string s;
+    for (int i = 0; i < 171; ++i) s += "\u20ac";
+    return s;
+}();
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ArtifactFields,
@@ -56,6 +67,20 @@ INSTANTIATE_TEST_SUITE_P(
         // Each field is judged whole before the next: a blank revision beats a
         // control character in the file name.
         FieldCase{"first_field_wins", "o/r", "", "m\n.gguf", field_message(kEmpty.c_str(), "revision")},
+        FieldCase{"fields_at_the_length_limit", kLongest, kLongest, kLongest.substr(5) + ".gguf", ""},
+        FieldCase{"long_model_id", kOverlong, "main", "m.gguf", field_message(kTooLong, "model_id")},
+        FieldCase{"long_revision", "o/r", kOverlong, "m.gguf", field_message(kTooLong, "revision")},
+        FieldCase{"long_filename", "o/r", "main", kOverlong.substr(5) + ".gguf", field_message(kTooLong, "filename")},
+        FieldCase{"length_counted_in_bytes", "o/r", kOverlongEuros, "m.gguf", field_message(kTooLong, "revision")},
+        // Within a field the length comes after the blank and control checks; across
+        // fields the order of the fields decides.
+        FieldCase{"control_beats_length", kOverlong + "\x1b", "main", "m.gguf", field_message(kControl, "model_id")},
+        FieldCase{"long_model_id_beats_blank_revision", kOverlong, "", "m.gguf", field_message(kTooLong, "model_id")},
+        FieldCase{"blank_revision_beats_long_filename", "o/r", " ", kOverlong,
+                  field_message(kEmpty.c_str(), "revision")},
+        FieldCase{"length_beats_unsafe_parts", "o/../" + kOverlong, "main", "m.gguf",
+                  field_message(kTooLong, "model_id")},
+        FieldCase{"length_beats_extension", "o/r", "main", kOverlong, field_message(kTooLong, "filename")},
         FieldCase{"dotdot_in_model_id", "o/../r", "main", "m.gguf", kUnsafe},
         FieldCase{"slash_in_filename", "o/r", "main", "sub/m.gguf", kUnsafe},
         FieldCase{"question_in_revision", "o/r", "main?x=1", "m.gguf", kUnsafe},

@@ -13,6 +13,7 @@
 #include "net/url/percent_encode.hpp"
 #include "net/url/url_faults.hpp"
 #include "net/url/url_host.hpp"
+#include "net/url/url_syntax.hpp"
 
 namespace corvalite::net {
 namespace {
@@ -38,43 +39,15 @@ enum class State {
     Fragment,
 };
 
-bool is_alpha(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_digit(int c) { return c >= '0' && c <= '9'; }
-
-bool is_special_scheme(std::string_view s) {
-    return s == "http" || s == "https" || s == "ws" || s == "wss" || s == "ftp" || s == "file";
-}
-
-std::optional<std::uint16_t> default_port(std::string_view s) {
-    if (s == "http" || s == "ws") return 80;
-    if (s == "https" || s == "wss") return 443;
-    if (s == "ftp") return 21;
-    return std::nullopt;
-}
-
-bool is_single_dot_segment(std::string_view s) { return s == "." || ascii_iequals(s, "%2e"); }
-
-bool is_double_dot_segment(std::string_view s) {
-    return s == ".." || ascii_iequals(s, ".%2e") || ascii_iequals(s, "%2e.") ||
-           ascii_iequals(s, "%2e%2e");
-}
-
-bool is_windows_drive_letter(std::string_view s) {
-    return s.size() == 2 && is_alpha(static_cast<unsigned char>(s[0])) && (s[1] == ':' || s[1] == '|');
-}
-
-// Leading and trailing C0 controls and spaces go; tabs and line breaks go everywhere.
-std::string clean_input(std::string_view text) {
-    const auto is_c0_or_space = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
-    while (!text.empty() && is_c0_or_space(text.front())) text.remove_prefix(1);
-    while (!text.empty() && is_c0_or_space(text.back())) text.remove_suffix(1);
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        if (c != '\t' && c != '\n' && c != '\r') out += c;
-    }
-    return out;
-}
+using url_syntax::clean_input;
+using url_syntax::default_port;
+using url_syntax::is_alpha;
+using url_syntax::is_digit;
+using url_syntax::is_double_dot_segment;
+using url_syntax::is_normalized_windows_drive_letter;
+using url_syntax::is_single_dot_segment;
+using url_syntax::is_special_scheme;
+using url_syntax::is_windows_drive_letter;
 
 class Parser {
 public:
@@ -398,8 +371,8 @@ void Parser::fragment(int c) {
 
 void Parser::shorten_path() {
     // A file address never climbs above its drive letter.
-    const bool drive_root = url_.scheme == "file" && segments_.size() == 1 && segments_[0].size() == 2 &&
-                            is_alpha(static_cast<unsigned char>(segments_[0][0])) && segments_[0][1] == ':';
+    const bool drive_root =
+        url_.scheme == "file" && segments_.size() == 1 && is_normalized_windows_drive_letter(segments_[0]);
     if (!drive_root && !segments_.empty()) segments_.pop_back();
 }
 

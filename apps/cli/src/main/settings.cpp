@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "net/network_policy.hpp"
+#include "net/url/parsed_url.hpp"
 
 // Set by the build (a cache variable, by default the application's source folder).
 #ifndef CORVALITE_ARTIFACT_BASE_DIR
@@ -39,10 +40,12 @@ std::string service_base(const console::EnvLookup& env, const char* name, std::s
 }  // namespace
 
 std::string results_site_of(std::string_view base) {
-    const std::size_t scheme = base.find("://");
-    if (scheme == std::string_view::npos) return std::string(base);
-    const std::size_t path = base.find_first_of("/?#", scheme + 3);
-    return std::string(path == std::string_view::npos ? base : base.substr(0, path));
+    Result<net::ParsedUrl> url = net::parse_url(base);
+    if (!url || !url->host) return std::string(base);
+    url->path.clear();
+    url->query.reset();
+    url->fragment.reset();
+    return net::url_href(*url);
 }
 
 Settings read_settings(const console::EnvLookup& env, bool stdout_is_terminal) {

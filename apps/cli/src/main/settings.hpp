@@ -51,8 +51,8 @@ Settings read_settings(const console::EnvLookup& env, bool stdout_is_terminal);
 Settings process_settings();
 
 /// The results site shown in the report footer: the scheme and host of a results-service
-/// base ("https://corvalite.invalid" for "https://corvalite.invalid/api"); a text without
-/// a scheme as it is.
+/// base ("https://corvalite.invalid" for "https://corvalite.invalid/api"), as the URL
+/// parser reads them; a text it refuses, or one without a host, as it is.
 std::string results_site_of(std::string_view api_base_url);
 
 }  // namespace corvalite

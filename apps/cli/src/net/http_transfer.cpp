@@ -97,10 +97,6 @@ HeaderList json_body_headers() {
 
 long milliseconds(std::chrono::milliseconds ms) { return static_cast<long>(ms.count()); }
 
-struct UrlDeleter {
-    void operator()(CURLU* u) const { libcurl::api().url_cleanup(u); }
-};
-
 }  // namespace
 
 TransferOutcome perform_transfer(CURL* c, const TransferRequest& request, BodySink& sink) {
@@ -169,20 +165,6 @@ TransferOutcome perform_transfer(CURL* c, const TransferRequest& request, BodySi
         outcome.failure = curl_failure_text(rc, detail);
     }
     return outcome;
-}
-
-std::optional<std::string> resolve_redirect(const std::string& from, const std::string& location) {
-    const auto& curl = libcurl::api();
-    std::unique_ptr<CURLU, UrlDeleter> url(curl.url());
-    if (!url || curl.url_set(url.get(), CURLUPART_URL, from.c_str(), 0) != CURLUE_OK ||
-        curl.url_set(url.get(), CURLUPART_URL, location.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
-        return std::nullopt;
-    }
-    char* text = nullptr;
-    if (curl.url_get(url.get(), CURLUPART_URL, &text, 0) != CURLUE_OK || !text) return std::nullopt;
-    std::string resolved(text);
-    curl.free(text);
-    return resolved;
 }
 
 }  // namespace corvalite::net

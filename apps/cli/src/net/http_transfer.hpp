@@ -68,10 +68,6 @@ struct TransferOutcome {
 /// hands the final answer's head and body to `sink`.
 TransferOutcome perform_transfer(CURL* handle, const TransferRequest& request, BodySink& sink);
 
-/// The Location of a redirect resolved against the address that answered, as libcurl
-/// resolves it when it follows a redirect itself; nullopt when it is no usable address.
-std::optional<std::string> resolve_redirect(const std::string& from, const std::string& location);
-
 /// Whether a status is a success (200 to 299).
 inline bool is_success_status(long status) { return status >= 200 && status <= 299; }
 

@@ -38,12 +38,6 @@ Result<Functions> open_library() {
     need("curl_easy_strerror", f.easy_strerror);
     need("curl_slist_append", f.slist_append);
     need("curl_slist_free_all", f.slist_free_all);
-    need("curl_url", f.url);
-    need("curl_url_cleanup", f.url_cleanup);
-    need("curl_url_get", f.url_get);
-    need("curl_url_set", f.url_set);
-    need("curl_url_strerror", f.url_strerror);
-    need("curl_free", f.free);
     if (missing) return Error(std::string(kLibrary) + " has no " + missing);
     return f;
 }

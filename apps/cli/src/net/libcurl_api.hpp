@@ -22,20 +22,14 @@ struct Functions {
     decltype(&::curl_easy_strerror) easy_strerror;
     decltype(&::curl_slist_append) slist_append;
     decltype(&::curl_slist_free_all) slist_free_all;
-    decltype(&::curl_url) url;
-    decltype(&::curl_url_cleanup) url_cleanup;
-    decltype(&::curl_url_get) url_get;
-    decltype(&::curl_url_set) url_set;
-    decltype(&::curl_url_strerror) url_strerror;
-    decltype(&::curl_free) free;
 };
 
 /// The library's functions, loaded on the first call (once per process, thread-safe);
 /// the error says why the library or one of its functions could not be found.
 const Result<Functions>& load();
 
-/// The loaded functions. Only for code that holds a handle or a URL object made through
-/// `load()`, which proves the library is there.
+/// The loaded functions. Only for code that holds a handle made through `load()`, which
+/// proves the library is there.
 inline const Functions& api() { return *load(); }
 
 }  // namespace corvalite::net::libcurl

@@ -35,11 +35,16 @@ Result<ParsedUrl> parse_checked_url(std::string_view text, std::string_view labe
     if (trimmed.empty()) return Error(msg::url_empty(label));
     Result<ParsedUrl> url = parse_url(trimmed);
     if (!url) return Error(msg::url_not_valid(label, url.error().message()));
-    if (url->scheme != "http" && url->scheme != "https") return Error(msg::url_scheme_not_http(label, url->scheme));
-    // The parser keeps an empty user name or password as none, so any text here is real.
-    if (!url->username.empty() || !url->password.empty()) return Error(msg::url_has_credentials(label));
-    if (url->fragment) return Error(msg::url_has_fragment(label));
+    if (Status form = check_url_form(*url, label); !form) return form.error();
     return url;
+}
+
+Status check_url_form(const ParsedUrl& url, std::string_view label) {
+    if (url.scheme != "http" && url.scheme != "https") return Error(msg::url_scheme_not_http(label, url.scheme));
+    // The parser keeps an empty user name or password as none, so any text here is real.
+    if (!url.username.empty() || !url.password.empty()) return Error(msg::url_has_credentials(label));
+    if (url.fragment) return Error(msg::url_has_fragment(label));
+    return {};
 }
 
 Status check_network_policy(const ParsedUrl& url, const HostAllowlist& allowlist, std::string_view label) {

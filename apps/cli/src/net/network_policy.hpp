@@ -18,6 +18,10 @@ namespace corvalite::net {
 /// Errors name the address by `label`.
 Result<ParsedUrl> parse_checked_url(std::string_view text, std::string_view label);
 
+/// What parse_checked_url asks of the address it parsed, for an address parsed another
+/// way (relative to a base): http or https, no user name or password, no fragment.
+Status check_url_form(const ParsedUrl& url, std::string_view label);
+
 /// Local hosts (localhost, 127.0.0.1, [::1]) pass with any scheme and port; otherwise an
 /// https address must name an allowlisted host, and a plain-http one is refused, unless
 /// CORVALITE_ALLOW_UNSAFE_NETWORK is on. The port is never examined.

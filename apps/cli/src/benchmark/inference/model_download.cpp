@@ -118,11 +118,10 @@ private:
 
 /// The address a redirect answer names, once it has passed the hub's own rule.
 Result<std::string> next_hop(const std::string& from, const std::string& location) {
-    const std::optional<std::string> next = net::resolve_redirect(from, location);
-    if (!next) return Error(std::string(msg::kRedirectUnusable));
-    Result<std::string> checked = net::validate_model_hub_redirect(*next);
-    if (!checked) return Error(msg::redirect_refused(*next, checked.error().message()));
-    return checked;
+    net::HubHop hop = net::next_hub_hop(from, location);
+    if (!hop.address) return Error(std::string(msg::kRedirectUnusable));
+    if (hop.refusal) return Error(msg::redirect_refused(*hop.address, *hop.refusal));
+    return std::move(*hop.address);
 }
 
 }  // namespace

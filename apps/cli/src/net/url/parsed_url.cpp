@@ -2,6 +2,8 @@
 
 namespace corvalite::net {
 
+bool has_opaque_path(const ParsedUrl& url) { return !url.host && !url.path.starts_with('/'); }
+
 std::string url_href(const ParsedUrl& url) {
     std::string out = url.scheme + ":";
     if (url.host) {

@@ -1,6 +1,6 @@
 #pragma once
 // A web address split into its parts, read and written the way browsers do (the
-// WHATWG URL rules), without a base address.
+// WHATWG URL rules), on its own or relative to a base address.
 
 #include <cstdint>
 #include <optional>
@@ -31,6 +31,16 @@ struct ParsedUrl {
 /// control characters and spaces are ignored, tabs and line breaks anywhere dropped.
 /// The error's message is one of the parser's fault texts (url_faults.hpp).
 Result<ParsedUrl> parse_url(std::string_view text);
+
+/// Parses an address relative to `base` (an address parse_url gave), as a browser
+/// resolves a link: "../x", "//host/x", "?q" or "#f" take what they lack from the base;
+/// an absolute address stands on its own, except that "http:x" with the base's special
+/// scheme is relative too. The same text rules and fault texts as above.
+Result<ParsedUrl> parse_url(std::string_view text, const ParsedUrl& base);
+
+/// Whether the path is opaque ("mailto:x", "foo:"): kept as written rather than a list
+/// of segments; such an address has no host and no "/" at the start of its path.
+bool has_opaque_path(const ParsedUrl& url);
 
 /// The whole address as text ("href"): "https://example.com/" for "HTTPS://Example.com:443".
 std::string url_href(const ParsedUrl& url);

@@ -13,6 +13,7 @@ inline constexpr std::string_view kInvalidIpv4 = "invalid IPv4 address";
 inline constexpr std::string_view kInvalidIpv6 = "invalid IPv6 address";
 inline constexpr std::string_view kInvalidDomainCharacter = "invalid domain character";
 inline constexpr std::string_view kRelativeWithoutBase = "relative URL without a base";
+inline constexpr std::string_view kRelativeToOpaqueBase = "relative URL against a base with an opaque path";
 inline constexpr std::string_view kTooLong = "URLs more than 4 GB are not supported";
 
 }  // namespace corvalite::net::url_faults

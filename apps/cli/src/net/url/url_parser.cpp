@@ -1,4 +1,4 @@
-// The WHATWG "basic URL parser" for an absolute address (no base, no state override),
+// The WHATWG "basic URL parser", with or without a base address (no state override),
 // one state per case of its state machine. It walks bytes rather than code points: every
 // delimiter is ASCII, so a UTF-8 sequence is never cut; it is escaped byte by byte, or
 // converted whole with the host that holds it.
@@ -13,6 +13,7 @@
 #include "net/url/percent_encode.hpp"
 #include "net/url/url_faults.hpp"
 #include "net/url/url_host.hpp"
+#include "net/url/url_syntax.hpp"
 
 namespace corvalite::net {
 namespace {
@@ -22,9 +23,13 @@ constexpr int kEof = -1;
 enum class State {
     SchemeStart,
     Scheme,
+    NoScheme,
+    SpecialRelativeOrAuthority,
+    PathOrAuthority,
+    Relative,
+    RelativeSlash,
     SpecialAuthoritySlashes,
     SpecialAuthorityIgnoreSlashes,
-    PathOrAuthority,
     Authority,
     Host,
     Port,
@@ -38,47 +43,34 @@ enum class State {
     Fragment,
 };
 
-bool is_alpha(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_digit(int c) { return c >= '0' && c <= '9'; }
+using url_syntax::clean_input;
+using url_syntax::default_port;
+using url_syntax::is_alpha;
+using url_syntax::is_digit;
+using url_syntax::is_double_dot_segment;
+using url_syntax::is_normalized_windows_drive_letter;
+using url_syntax::is_single_dot_segment;
+using url_syntax::is_special_scheme;
+using url_syntax::is_windows_drive_letter;
+using url_syntax::starts_with_windows_drive_letter;
 
-bool is_special_scheme(std::string_view s) {
-    return s == "http" || s == "https" || s == "ws" || s == "wss" || s == "ftp" || s == "file";
-}
-
-std::optional<std::uint16_t> default_port(std::string_view s) {
-    if (s == "http" || s == "ws") return 80;
-    if (s == "https" || s == "wss") return 443;
-    if (s == "ftp") return 21;
-    return std::nullopt;
-}
-
-bool is_single_dot_segment(std::string_view s) { return s == "." || ascii_iequals(s, "%2e"); }
-
-bool is_double_dot_segment(std::string_view s) {
-    return s == ".." || ascii_iequals(s, ".%2e") || ascii_iequals(s, "%2e.") ||
-           ascii_iequals(s, "%2e%2e");
-}
-
-bool is_windows_drive_letter(std::string_view s) {
-    return s.size() == 2 && is_alpha(static_cast<unsigned char>(s[0])) && (s[1] == ':' || s[1] == '|');
-}
-
-// Leading and trailing C0 controls and spaces go; tabs and line breaks go everywhere.
-std::string clean_input(std::string_view text) {
-    const auto is_c0_or_space = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
-    while (!text.empty() && is_c0_or_space(text.front())) text.remove_prefix(1);
-    while (!text.empty() && is_c0_or_space(text.back())) text.remove_suffix(1);
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        if (c != '\t' && c != '\n' && c != '\r') out += c;
+// The segments of a path that is not opaque: "/a/b" holds "a" and "b", "/" one empty
+// segment, "" none.
+std::vector<std::string> path_segments(std::string_view path) {
+    std::vector<std::string> segments;
+    if (path.empty()) return segments;
+    path.remove_prefix(1);
+    while (true) {
+        const std::size_t slash = path.find('/');
+        segments.emplace_back(path.substr(0, slash));
+        if (slash == std::string_view::npos) return segments;
+        path.remove_prefix(slash + 1);
     }
-    return out;
 }
 
 class Parser {
 public:
-    explicit Parser(std::string input) : in_(std::move(input)) {}
+    Parser(std::string input, const ParsedUrl* base) : in_(std::move(input)), base_(base) {}
 
     Result<ParsedUrl> run();
 
@@ -90,15 +82,32 @@ private:
     // A "/" that ends a path segment; a backslash counts in special schemes.
     bool is_slash(int c) const { return c == '/' || (special() && c == '\\'); }
     bool ends_authority(int c) const { return c == kEof || c == '?' || c == '#' || is_slash(c); }
+    bool file_base() const { return base_ && base_->scheme == "file"; }
+    // Whether the text from the current byte on begins with a drive letter.
+    bool drive_letter_follows() const {
+        return starts_with_windows_drive_letter(std::string_view(in_).substr(static_cast<std::size_t>(p_)));
+    }
 
     // Reads one byte (or kEof) in the current state: one function per state below.
     std::optional<Error> step(int c);
     // The first letter of the scheme; an address without one is relative.
-    std::optional<Error> scheme_start(int c);
-    // The rest of the scheme, up to its colon.
-    std::optional<Error> scheme(int c);
-    // After "scheme:": a file address, a special one, one with an authority, or an opaque path.
+    void scheme_start(int c);
+    // The rest of the scheme, up to its colon; without one the whole text is relative.
+    void scheme(int c);
+    // After "scheme:": a file address, one relative to a base of the same special scheme,
+    // a special one, one with an authority, or an opaque path.
     void after_scheme();
+    // A relative address: it needs a base, and one with an opaque path takes only a fragment.
+    std::optional<Error> no_scheme(int c);
+    // "scheme:" of the base's special scheme: "//" begins an authority, anything else is relative.
+    void special_relative_or_authority(int c);
+    // A relative address against a base that is not a file address: a slash begins a
+    // path or an authority; anything else keeps the base's authority and some of its path.
+    void relative(int c);
+    // After the first slash: another begins an authority; else the path replaces the base's.
+    void relative_slash(int c);
+    // Takes the base's user information, host and port.
+    void copy_base_authority();
     // The "//" after a special scheme, which may be missing.
     void special_authority_slashes(int c);
     // Any further slashes (and backslashes) before the authority.
@@ -111,8 +120,12 @@ private:
     std::optional<Error> take_host(State next);
     // The decimal port, left out when it is the scheme's default.
     std::optional<Error> port(int c);
-    // "file:" with its empty host, then the first slash.
+    // "file:" with its empty host, then the first slash; against a file base, what the
+    // relative address keeps of the base.
     void file(int c);
+    // After one slash of a file address: another begins a host; else the base's host and
+    // drive letter stay.
+    void file_slash(int c);
     // The host of a file address, a drive letter, or nothing ("localhost" reads as nothing).
     std::optional<Error> file_host(int c);
     // Where the path begins, or a query or fragment without a path.
@@ -132,9 +145,13 @@ private:
         if (slash) {
             state_ = next;
         } else {
-            state_ = State::Path;
-            --p_;
+            read_again_in(State::Path);
         }
+    }
+    // The current byte is read again in `next`.
+    void read_again_in(State next) {
+        state_ = next;
+        --p_;
     }
     void start_query() {
         url_.query = "";
@@ -146,6 +163,7 @@ private:
     }
 
     std::string in_;
+    const ParsedUrl* base_;  // none for an absolute address
     std::ptrdiff_t p_ = 0;
     State state_ = State::SchemeStart;
     std::string buffer_;
@@ -161,7 +179,8 @@ Result<ParsedUrl> Parser::run() {
     while (true) {
         const int c = at(p_);
         if (auto failure = step(c)) return *failure;
-        if (static_cast<std::size_t>(p_) >= in_.size()) break;
+        // Signed: a state may step back to before the first byte, to read it next.
+        if (p_ >= static_cast<std::ptrdiff_t>(in_.size())) break;
         ++p_;
     }
     if (!opaque_path_) {
@@ -173,16 +192,20 @@ Result<ParsedUrl> Parser::run() {
 
 std::optional<Error> Parser::step(int c) {
     switch (state_) {
-        case State::SchemeStart: return scheme_start(c);
-        case State::Scheme: return scheme(c);
+        case State::SchemeStart: scheme_start(c); break;
+        case State::Scheme: scheme(c); break;
+        case State::NoScheme: return no_scheme(c);
+        case State::SpecialRelativeOrAuthority: special_relative_or_authority(c); break;
+        case State::PathOrAuthority: slash_or_path(c == '/', State::Authority); break;
+        case State::Relative: relative(c); break;
+        case State::RelativeSlash: relative_slash(c); break;
         case State::SpecialAuthoritySlashes: special_authority_slashes(c); break;
         case State::SpecialAuthorityIgnoreSlashes: special_authority_ignore_slashes(c); break;
-        case State::PathOrAuthority: slash_or_path(c == '/', State::Authority); break;
         case State::Authority: return authority(c);
         case State::Host: return host(c);
         case State::Port: return port(c);
         case State::File: file(c); break;
-        case State::FileSlash: slash_or_path(c == '/' || c == '\\', State::FileHost); break;
+        case State::FileSlash: file_slash(c); break;
         case State::FileHost: return file_host(c);
         case State::PathStart: path_start(c); break;
         case State::Path: path(c); break;
@@ -193,28 +216,37 @@ std::optional<Error> Parser::step(int c) {
     return std::nullopt;
 }
 
-std::optional<Error> Parser::scheme_start(int c) {
-    if (!is_alpha(c)) return Error(std::string(url_faults::kRelativeWithoutBase));
+void Parser::scheme_start(int c) {
+    if (!is_alpha(c)) {
+        read_again_in(State::NoScheme);
+        return;
+    }
     buffer_ += ascii_lower(static_cast<char>(c));
     state_ = State::Scheme;
-    return std::nullopt;
 }
 
-std::optional<Error> Parser::scheme(int c) {
+void Parser::scheme(int c) {
     if (is_alpha(c) || is_digit(c) || c == '+' || c == '-' || c == '.') {
         buffer_ += ascii_lower(static_cast<char>(c));
-        return std::nullopt;
+        return;
     }
-    if (c != ':') return Error(std::string(url_faults::kRelativeWithoutBase));
+    if (c != ':') {
+        // Not a scheme after all ("a/b", "x?y"): the whole text is read again.
+        buffer_.clear();
+        state_ = State::NoScheme;
+        p_ = -1;
+        return;
+    }
     url_.scheme = std::move(buffer_);
     buffer_.clear();
     after_scheme();
-    return std::nullopt;
 }
 
 void Parser::after_scheme() {
     if (url_.scheme == "file") {
         state_ = State::File;
+    } else if (special() && base_ && base_->scheme == url_.scheme) {
+        state_ = State::SpecialRelativeOrAuthority;
     } else if (special()) {
         state_ = State::SpecialAuthoritySlashes;
     } else if (at(p_ + 1) == '/') {
@@ -224,6 +256,69 @@ void Parser::after_scheme() {
         opaque_path_ = true;
         state_ = State::OpaquePath;
     }
+}
+
+std::optional<Error> Parser::no_scheme(int c) {
+    if (!base_) return Error(std::string(url_faults::kRelativeWithoutBase));
+    if (has_opaque_path(*base_)) {
+        if (c != '#') return Error(std::string(url_faults::kRelativeToOpaqueBase));
+        url_.scheme = base_->scheme;
+        url_.path = base_->path;
+        url_.query = base_->query;
+        opaque_path_ = true;
+        start_fragment();
+        return std::nullopt;
+    }
+    read_again_in(file_base() ? State::File : State::Relative);
+    return std::nullopt;
+}
+
+void Parser::special_relative_or_authority(int c) {
+    if (c == '/' && at(p_ + 1) == '/') {
+        state_ = State::SpecialAuthorityIgnoreSlashes;
+        ++p_;
+    } else {
+        read_again_in(State::Relative);
+    }
+}
+
+void Parser::relative(int c) {
+    url_.scheme = base_->scheme;
+    if (is_slash(c)) {
+        state_ = State::RelativeSlash;
+        return;
+    }
+    copy_base_authority();
+    segments_ = path_segments(base_->path);
+    url_.query = base_->query;
+    if (c == '?') {
+        start_query();
+    } else if (c == '#') {
+        start_fragment();
+    } else if (c != kEof) {
+        // The last segment of the base is replaced, and its query dropped.
+        url_.query.reset();
+        shorten_path();
+        read_again_in(State::Path);
+    }
+}
+
+void Parser::relative_slash(int c) {
+    if (special() && (c == '/' || c == '\\')) {
+        state_ = State::SpecialAuthorityIgnoreSlashes;
+    } else if (c == '/') {
+        state_ = State::Authority;
+    } else {
+        copy_base_authority();
+        read_again_in(State::Path);
+    }
+}
+
+void Parser::copy_base_authority() {
+    url_.username = base_->username;
+    url_.password = base_->password;
+    url_.host = base_->host;
+    url_.port = base_->port;
 }
 
 void Parser::special_authority_slashes(int c) {
@@ -311,8 +406,50 @@ std::optional<Error> Parser::port(int c) {
 }
 
 void Parser::file(int c) {
+    url_.scheme = "file";
     url_.host = "";
-    slash_or_path(c == '/' || c == '\\', State::FileSlash);
+    if (c == '/' || c == '\\') {
+        state_ = State::FileSlash;
+        return;
+    }
+    if (!file_base()) {
+        read_again_in(State::Path);
+        return;
+    }
+    url_.host = base_->host;
+    segments_ = path_segments(base_->path);
+    url_.query = base_->query;
+    if (c == '?') {
+        start_query();
+    } else if (c == '#') {
+        start_fragment();
+    } else if (c != kEof) {
+        url_.query.reset();
+        // A drive letter starts a path of its own; anything else replaces the last segment.
+        if (drive_letter_follows()) {
+            segments_.clear();
+        } else {
+            shorten_path();
+        }
+        read_again_in(State::Path);
+    }
+}
+
+void Parser::file_slash(int c) {
+    if (c == '/' || c == '\\') {
+        state_ = State::FileHost;
+        return;
+    }
+    if (file_base()) {
+        url_.host = base_->host;
+        // "/x" against "file:///C:/y" stays on drive C:.
+        const std::vector<std::string> base_segments = path_segments(base_->path);
+        if (!drive_letter_follows() && !base_segments.empty() &&
+            is_normalized_windows_drive_letter(base_segments.front())) {
+            segments_.push_back(base_segments.front());
+        }
+    }
+    read_again_in(State::Path);
 }
 
 std::optional<Error> Parser::file_host(int c) {
@@ -398,16 +535,20 @@ void Parser::fragment(int c) {
 
 void Parser::shorten_path() {
     // A file address never climbs above its drive letter.
-    const bool drive_root = url_.scheme == "file" && segments_.size() == 1 && segments_[0].size() == 2 &&
-                            is_alpha(static_cast<unsigned char>(segments_[0][0])) && segments_[0][1] == ':';
+    const bool drive_root =
+        url_.scheme == "file" && segments_.size() == 1 && is_normalized_windows_drive_letter(segments_[0]);
     if (!drive_root && !segments_.empty()) segments_.pop_back();
+}
+
+Result<ParsedUrl> parse(std::string_view text, const ParsedUrl* base) {
+    if (text.size() > std::numeric_limits<std::uint32_t>::max()) return Error(std::string(url_faults::kTooLong));
+    return Parser(clean_input(text), base).run();
 }
 
 }  // namespace
 
-Result<ParsedUrl> parse_url(std::string_view text) {
-    if (text.size() > std::numeric_limits<std::uint32_t>::max()) return Error(std::string(url_faults::kTooLong));
-    return Parser(clean_input(text)).run();
-}
+Result<ParsedUrl> parse_url(std::string_view text) { return parse(text, nullptr); }
+
+Result<ParsedUrl> parse_url(std::string_view text, const ParsedUrl& base) { return parse(text, &base); }
 
 }  // namespace corvalite::net

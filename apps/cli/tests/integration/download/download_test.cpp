@@ -518,6 +518,48 @@ TEST_F(DownloadTest, ARedirectHopGoesToTheHostTheRuleChecked) {
     EXPECT_TRUE(cache_entries().empty());
 }
 
+// A relative Location is resolved against the address that answered, as a browser
+// resolves it.
+TEST_F(DownloadTest, ARelativeRedirectHopResolvesAgainstTheAddressThatAnswered) {
+    const std::string body = serve_model(64 * 1024);
+    const std::string blob = "/blobs/" + profile_.filename;
+    const std::string locations[] = {
+        "../../../.." + blob,
+        "./x/../../../../.." + blob,
+        "\\blobs\\" + profile_.filename,
+        "//localhost:{PORT}" + blob,
+        "http:" + blob,
+    };
+    for (const std::string& location : locations) {
+        SCOPED_TRACE(location);
+        std::filesystem::remove_all(cache_dir());
+        std::filesystem::remove(log_path());
+        start_hub({"--redirect-to", location});
+        auto r = ensure();
+        ASSERT_TRUE(r.ok()) << r.error().message();
+        EXPECT_EQ(read_file(model_path()), body);
+        const auto lines = read_lines(log_path());
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(nlohmann::json::parse(lines[1])["path"], blob);
+    }
+}
+
+// A Location that resolves to no address ends the download; nothing else is asked.
+TEST_F(DownloadTest, ARedirectToNoAddressEndsTheDownload) {
+    serve_model(64 * 1024);
+    for (const std::string location : {"//", "http://1.2.3.4.5/x", "http://[::1/x"}) {
+        SCOPED_TRACE(location);
+        std::filesystem::remove(log_path());
+        start_hub({"--redirect-to", location});
+        auto r = ensure();
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.error().message(), "Failed to start download");
+        EXPECT_EQ(r.error().causes(), std::vector<std::string>{"a redirect without a usable location"});
+        EXPECT_EQ(read_lines(log_path()).size(), 1u);
+        EXPECT_TRUE(cache_entries().empty());
+    }
+}
+
 TEST_F(DownloadTest, UnsafeFieldsAreRefusedBeforeAnythingIsTouched) {
     serve_model(1000);
     start_hub();

@@ -142,5 +142,21 @@ TEST(Settings, ResultsSiteIsTheSchemeAndHostOfABase) {
     for (const auto& c : cases) EXPECT_EQ(results_site_of(c.base), c.site) << c.base;
 }
 
+// The host is the one the URL parser reads, as every other check of the base does.
+TEST(Settings, ResultsSiteIsReadByTheUrlParser) {
+    const struct { const char* base; const char* site; } cases[] = {
+        {"HTTPS://Corvalite.Invalid:443/api/", "https://corvalite.invalid"},
+        {"http://localhost:8443/api", "http://localhost:8443"},
+        {"https://[0:0::1]:9/api", "https://[::1]:9"},
+        {"http://localhost\\@other/api", "http://localhost"},
+        {"https://b\xC3\xBC" "cher.example/api", "https://xn--bcher-kva.example"},
+        // Refused, or without a host: as it is.
+        {"http://", "http://"},
+        {"https://a b/api", "https://a b/api"},
+        {"mailto:x", "mailto:x"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(results_site_of(c.base), c.site) << c.base;
+}
+
 }  // namespace
 }  // namespace corvalite

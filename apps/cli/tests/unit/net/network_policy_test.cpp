@@ -226,6 +226,26 @@ TEST(NetworkPolicy, AnAddressWithoutAHostIsRefused) {
     EXPECT_EQ(status.error().message(), "API URL is missing a host");
 }
 
+// The form of an address parsed another way (relative to a base) is checked alone.
+TEST(NetworkPolicy, ChecksTheFormOfAParsedAddress) {
+    const struct {
+        const char* text;
+        const char* message;  // empty: the form is right
+    } cases[] = {
+        {"https://h/x?q", ""},
+        {"http://h", ""},
+        {"ftp://h/", "Hub must use http or https, got ftp"},
+        {"mailto:x", "Hub must use http or https, got mailto"},
+        {"https://u@h/", "Hub must not include embedded credentials"},
+        {"https://:p@h/", "Hub must not include embedded credentials"},
+        {"https://h/#", "Hub must not include a fragment"},
+    };
+    for (const auto& c : cases) {
+        const Status status = check_url_form(*parse_url(c.text), "Hub");
+        EXPECT_EQ(status.ok() ? std::string() : status.error().message(), c.message) << c.text;
+    }
+}
+
 TEST(NetworkAllowlists, ComeFromTheTwoBaseAddresses) {
     EXPECT_EQ(default_allowlists(),
               (NetworkAllowlists{{"api.corvalite.invalid", "corvalite.invalid"},

@@ -182,6 +182,152 @@ TEST(UrlParser, NamesTheFault) {
     }
 }
 
+// A link resolved against the address that holds it, as a browser resolves it.
+TEST(UrlParser, ResolvesAgainstABase) {
+    const struct {
+        const char* base;
+        const char* input;
+        const char* href;
+    } cases[] = {
+        // Paths: absolute, relative to the base's folder, climbing no higher than the root.
+        {"http://h:8/a/b/c?q#f", "/x", "http://h:8/x"},
+        {"http://h:8/a/b/c?q#f", "x", "http://h:8/a/b/x"},
+        {"http://h:8/a/b/c?q#f", "../x", "http://h:8/a/x"},
+        {"http://h:8/a/b/c?q#f", "../../../../x", "http://h:8/x"},
+        {"http://h:8/a/b/c?q#f", "./", "http://h:8/a/b/"},
+        {"http://h:8/a/b/c?q#f", "..", "http://h:8/a/"},
+        {"http://h:8/a/b/c?q#f", "/./x/../y", "http://h:8/y"},
+        {"http://h:8/a/b/c?q#f", "/%2e%2e/x", "http://h:8/x"},
+        {"http://h:8/a/b/c?q#f", "x y?z", "http://h:8/a/b/x%20y?z"},
+        {"http://h:8/a/b/c?q#f", ":23", "http://h:8/a/b/:23"},
+        // Another authority: the scheme stays, the port is the scheme's unless written.
+        {"http://h:8/a/b/c?q#f", "//host/x", "http://host/x"},
+        {"http://h:8/a/b/c?q#f", "//o:443/x", "http://o:443/x"},
+        {"http://h:8/a/b/c?q#f", "///x", "http://x/"},
+        {"http://h:8/a/b/c?q#f", "//u:p@o/", "http://u:p@o/"},
+        {"https://h/a", "//o", "https://o/"},
+        // A query replaces the base's; a fragment keeps the query; nothing is the base itself.
+        {"http://h:8/a/b/c?q#f", "?q2", "http://h:8/a/b/c?q2"},
+        {"http://h:8/a/b/c?q#f", "?", "http://h:8/a/b/c?"},
+        {"http://h:8/a/b/c?q#f", "#f2", "http://h:8/a/b/c?q#f2"},
+        {"http://h:8/a/b/c?q#f", "#", "http://h:8/a/b/c?q#"},
+        {"http://h:8/a/b/c?q#f", "", "http://h:8/a/b/c?q"},
+        {"http://h:8/a/b/c?q#f", " \t", "http://h:8/a/b/c?q"},
+        // Backslashes are slashes in special schemes.
+        {"http://h:8/a/b/c?q#f", "\\x", "http://h:8/x"},
+        {"http://h:8/a/b/c?q#f", "\\\\o\\x", "http://o/x"},
+        {"http://h:8/a/b/c?q#f", "/\\o/x", "http://o/x"},
+        {"http://h:8/a/b/c?q#f", "http:\\\\o", "http://o/"},
+        // The base's scheme without "//" is relative; another scheme is absolute.
+        {"http://h:8/a/b/c?q#f", "http:x", "http://h:8/a/b/x"},
+        {"http://h:8/a/b/c?q#f", "http:/x", "http://h:8/x"},
+        {"http://h:8/a/b/c?q#f", "http:", "http://h:8/a/b/c?q"},
+        {"http://h:8/a/b/c?q#f", "https:x", "https://x/"},
+        {"http://h:8/a/b/c?q#f", "ftp:x", "ftp://x/"},
+        // Absolute addresses stand on their own.
+        {"http://h:8/a/b/c?q#f", "https://o/x", "https://o/x"},
+        {"http://h:8/a/b/c?q#f", "HTTP://O:80/x", "http://o/x"},
+        {"http://h:8/a/b/c?q#f", "ftp://o/x", "ftp://o/x"},
+        {"http://h:8/a/b/c?q#f", "file:///x", "file:///x"},
+        {"http://h:8/a/b/c?q#f", "a:b", "a:b"},
+        {"http://h:8/a/b/c?q#f", "1:x", "http://h:8/a/b/1:x"},
+        // A backslash ends the authority before "@": the host is localhost, the rest is path.
+        {"http://h:8/a/b/c?q#f", "http://localhost\\@other/", "http://localhost/@other/"},
+        {"http://h:8/a/b/c?q#f", "//localhost\\@other/x", "http://localhost/@other/x"},
+        {"http://h:8/a/b/c?q#f", "http://localhost:8\\@127.0.0.2:9/x", "http://localhost:8/@127.0.0.2:9/x"},
+        {"http://h:8/a/b/c?q#f", "http://u@localhost\\@other/", "http://u@localhost/@other/"},
+        // A base with user information passes it on to paths, not to a new authority.
+        {"http://u:p@h/a/b", "c", "http://u:p@h/a/c"},
+        {"http://u:p@h/a/b", "//o/c", "http://o/c"},
+        // Non-special schemes: no backslash rule, an empty host and path are kept.
+        {"sc://h/a/b", "\\x", "sc://h/a/\\x"},
+        {"sc://h/a/b", "//o", "sc://o"},
+        {"sc://%C3%B1", "?x", "sc://%C3%B1?x"},
+        {"sc://%C3%B1", "..", "sc://%C3%B1/"},
+        {"a:/", "x.html", "a:/x.html"},
+        {"a://", "x.html", "a:///x.html"},
+        {"a://b", "", "a://b"},
+        // A base with an opaque path takes a fragment and nothing else.
+        {"mailto:x@x.com", "#x", "mailto:x@x.com#x"},
+        {"data:,", "#x", "data:,#x"},
+        {"test:test?q", "#", "test:test?q#"},
+        // File addresses: a drive letter stays unless another one is named.
+        {"file:///test?test#test", "", "file:///test?test"},
+        {"file:///test?test#test", "?x", "file:///test?x"},
+        {"file:///test?test#test", "#x", "file:///test?test#x"},
+        {"file:///test?test#test", "file:", "file:///test?test"},
+        {"file:///tmp/mock/path", "test", "file:///tmp/mock/test"},
+        {"file:///tmp/mock/path", "file:test", "file:///tmp/mock/test"},
+        {"file:///tmp/mock/path", "C|/foo/bar", "file:///C:/foo/bar"},
+        {"file:///tmp/mock/path", "//C|/foo/bar", "file:///C:/foo/bar"},
+        {"file:///tmp/mock/path", "\\\\server\\file", "file://server/file"},
+        {"file:///C:/a/b", "/", "file:///C:/"},
+        {"file:///C:/a/b", "..\\..\\x", "file:///C:/x"},
+        {"file:///C:/a/b", "//d:/..", "file:///d:/"},
+        {"file:///C:/", "..", "file:///C:/"},
+        {"file://host/path", "/c:/foo/bar", "file://host/c:/foo/bar"},
+        {"file://host/dir/file", "C|", "file://host/C:"},
+        {"http://www.example.com/test", "file:..", "file:///"},
+    };
+    for (const auto& c : cases) {
+        const Result<ParsedUrl> base = parse_url(c.base);
+        ASSERT_TRUE(base.ok()) << c.base << ": " << base.error().message();
+        const Result<ParsedUrl> url = parse_url(c.input, *base);
+        ASSERT_TRUE(url.ok()) << c.input << " against " << c.base << ": " << url.error().message();
+        EXPECT_EQ(url_href(*url), c.href) << c.input << " against " << c.base;
+    }
+}
+
+TEST(UrlParser, NamesTheFaultAgainstABase) {
+    const struct {
+        const char* base;
+        const char* input;
+        const char* description;
+    } cases[] = {
+        {"http://h/a", "//", "empty host"},
+        {"http://h/a", "https:", "empty host"},
+        {"http://h/a", "//u@", "empty host"},
+        {"http://h/a", "//h:x/", "invalid port number"},
+        {"http://h/a", "//a b/", "invalid domain character"},
+        {"http://h/a", "http://1.2.3.4.5/", "invalid IPv4 address"},
+        {"http://h/a", "\\\\[::1/", "invalid IPv6 address"},
+        {"mailto:x@x.com", "x", "relative URL against a base with an opaque path"},
+        {"mailto:x@x.com", "", "relative URL against a base with an opaque path"},
+        {"about:blank", "?q", "relative URL against a base with an opaque path"},
+    };
+    for (const auto& c : cases) {
+        const Result<ParsedUrl> base = parse_url(c.base);
+        ASSERT_TRUE(base.ok()) << c.base;
+        const Result<ParsedUrl> url = parse_url(c.input, *base);
+        ASSERT_FALSE(url.ok()) << c.input << " gave " << url_href(*url);
+        EXPECT_EQ(url.error().message(), c.description) << c.input;
+    }
+}
+
+// A base changes nothing for an address that names its own scheme and host, apart from
+// the scheme-relative forms above.
+TEST(UrlParser, AnAbsoluteAddressIgnoresTheBase) {
+    const Result<ParsedUrl> base = parse_url("https://base.example/a/b?q#f");
+    ASSERT_TRUE(base.ok());
+    for (const char* input : {"https://o.example/x?y#z", "http://u:p@[::1]:81/a/../b", "foo://h/p", "mailto:x",
+                              "file:///C:/x", "ftp://x:21/"}) {
+        const Result<ParsedUrl> alone = parse_url(input);
+        const Result<ParsedUrl> against = parse_url(input, *base);
+        ASSERT_TRUE(alone.ok() && against.ok()) << input;
+        EXPECT_EQ(*against, *alone) << input;
+    }
+}
+
+TEST(UrlParser, TellsAnOpaquePath) {
+    EXPECT_TRUE(has_opaque_path(*parse_url("mailto:x")));
+    EXPECT_TRUE(has_opaque_path(*parse_url("foo:")));
+    EXPECT_FALSE(has_opaque_path(*parse_url("foo:/x")));
+    EXPECT_FALSE(has_opaque_path(*parse_url("foo://h")));
+    EXPECT_FALSE(has_opaque_path(*parse_url("web+demo:/.//not-a-host/")));
+    EXPECT_FALSE(has_opaque_path(*parse_url("http://h")));
+    EXPECT_FALSE(has_opaque_path(*parse_url("file:///x")));
+}
+
 // International host names come out in their ASCII form, as a browser gives them;
 // rows marked "stricter" are refused here though a browser accepts them, because
 // libidn2 cannot switch those checks off (see domain_to_ascii.cpp).

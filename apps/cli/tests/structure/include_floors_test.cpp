@@ -31,7 +31,7 @@ struct Room {
 const std::map<std::string, Room> kRooms = {
     {"main",
      {6,
-      {"cli", "workflow", "results_service", "compat", "detect", "release_verify", "net", "platform", "console",
+      {"cli", "workflow", "results_service", "compat", "detect", "release_verify", "net", "net/url", "platform", "console",
        "common"}}},
     // The one step that uses both the inference engine and the results-service library.
     {"workflow",

@@ -7,6 +7,8 @@
 #   make bench [ROUNDS=n]                    run every benchmark script in bench/ and print
 #                                            one summary table
 #   make demo                                the canonical run against a loopback results service
+#   make format                              lay out the C++ sources with clang-format
+#   make format-check                        fail when a source is not laid out so (CI)
 
 BUILD_DIR ?= build
 ASAN_BUILD_DIR ?= build-asan
@@ -18,7 +20,7 @@ WERROR ?= OFF
 # Test labels run under the sanitizers.
 ASAN_LABELS ?= unit|integration
 
-.PHONY: all setup configure build run test test-asan fuzz bench demo clean
+.PHONY: all setup configure build run test test-asan fuzz bench demo format format-check clean
 
 all: build
 
@@ -62,6 +64,14 @@ bench: build
 
 demo: configure
 	@BUILD_DIR=$(BUILD_DIR) scripts/demo.sh
+
+format:
+	@scripts/setup.sh --format
+	@scripts/format.sh
+
+format-check:
+	@scripts/setup.sh --format
+	@scripts/format.sh --check
 
 clean:
 	@rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR) $(FUZZ_BUILD_DIR)

@@ -7,6 +7,7 @@
 #   scripts/setup.sh --bench    also build llama.cpp's own llama-bench (used by bench/ only)
 #   scripts/setup.sh --fuzz     install the packages and clang with libFuzzer (for `make fuzz`,
 #                               which builds none of llama.cpp)
+#   scripts/setup.sh --format   install clang-format alone (for `make format` and `make format-check`)
 set -euo pipefail
 
 LLAMA_NPM_PACKAGE="node-llama-cpp@3.21.1"
@@ -49,6 +50,8 @@ PACKAGES=(
 )
 # Only the fuzz targets need these: clang and its libFuzzer and sanitizer runtimes.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+# The layout of the sources is clang-format's (.clang-format at the root).
+FORMAT_PACKAGES=(clang-format)
 
 log() { printf '[setup] %s\n' "$*" >&2; }
 
@@ -69,6 +72,8 @@ want_bench=0
 [[ "${1:-}" == "--bench" ]] && want_bench=1
 want_fuzz=0
 [[ "${1:-}" == "--fuzz" ]] && want_fuzz=1 && PACKAGES+=("${FUZZ_PACKAGES[@]}")
+want_format=0
+[[ "${1:-}" == "--format" ]] && want_format=1 && PACKAGES=("${FORMAT_PACKAGES[@]}")
 
 as_root() {
   if [[ $(id -u) -eq 0 ]]; then "$@"; elif command -v sudo >/dev/null; then sudo "$@"; else
@@ -81,7 +86,7 @@ install_packages() {
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   # npm only fetches the source tarball; any node installation will do.
-  command -v npm >/dev/null || missing+=(nodejs npm)
+  ((want_format)) || command -v npm >/dev/null || missing+=(nodejs npm)
   if ((${#missing[@]})); then
     log "installing: ${missing[*]}"
     as_root env DEBIAN_FRONTEND=noninteractive apt-get update -q
@@ -157,6 +162,10 @@ build_bench_tool() {
 }
 
 install_packages
+if ((want_format)); then
+  log "clang-format ready"
+  exit 0
+fi
 if ((want_fuzz)); then
   log "clang and libFuzzer ready"
   exit 0

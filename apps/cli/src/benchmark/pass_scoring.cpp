@@ -99,7 +99,7 @@ CanonicalRunResult build_pass_result(const CanonicalProfile& profile, const Pass
     r.total_tokens = figures.total_tokens;
     r.total_prompt_tokens = figures.total_prompt_tokens;
     r.device_name = identity.device_name;
-    r.backend_label = fmt::format("llama.cpp ({})", identity.backend_kind);
+    r.backend_label = fmt::format("llama.cpp ({})", backend_kind_text(identity.backend_kind));
     for (const ScoredPrompt& p : measured.prompts) {
         r.prompt_records.push_back(p.record);
         r.decode_samples.push_back(p.sample);

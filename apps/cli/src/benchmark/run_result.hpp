@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,18 @@ enum class RunQuality { Stable, Unstable };
 constexpr std::string_view run_quality_text(RunQuality quality) {
     constexpr std::string_view kTexts[] = {"stable", "unstable"};
     return kTexts[static_cast<std::size_t>(quality)];
+}
+
+/// Under which class a run goes to verified submission: accelerated, in the CPU
+/// compatibility mode, or on a model file whose digest is not the expected one.
+enum class RunClass { Verified, VerifiedCpuCompat, VerifiedHashMismatch };
+
+/// The class's text, as run records show it: "verified", "verified_cpu_compat" or
+/// "verified_hash_mismatch".
+constexpr std::string_view run_class_text(RunClass run_class) {
+    constexpr std::string_view kTexts[] = {"verified", "verified_cpu_compat", "verified_hash_mismatch"};
+    static_assert(std::size(kTexts) == static_cast<std::size_t>(RunClass::VerifiedHashMismatch) + 1);
+    return kTexts[static_cast<std::size_t>(run_class)];
 }
 
 /// Whether one context size of the context sweep was measured.
@@ -113,12 +126,12 @@ struct CanonicalRunResult {
     double score_prefill_tok_s = 0;
     double score_ttft_ms_p50 = 0;
     std::vector<DecodeSample> decode_samples;
-    std::string backend_kind;  ///< "cuda", "vulkan", "metal" or "cpu"
+    BackendKind backend_kind = BackendKind::Cpu;
     std::int32_t n_gpu_layers = 0;
     std::optional<std::uint32_t> vram_peak_mb;  ///< always absent
     std::string model_sha256;
     std::string binary_sha256;
-    std::string run_class;
+    RunClass run_class = RunClass::VerifiedCpuCompat;
     bool leaderboard_ready = false;
     std::vector<std::string> run_flags;  ///< in the order they were added
     ExecutionProfileKind execution_profile = ExecutionProfileKind::CompatCpu;

@@ -96,7 +96,7 @@ void print_run_summary(Output& out, const HardwareInfo& hardware, const benchmar
     out.outf("  Decode Throughput: {} tok/s\n", two_decimals(run.score_decode_tok_s));
     out.outf("  Prefill Throughput: {} tok/s\n", two_decimals(run.score_prefill_tok_s));
     out.outf("  TTFT p50: {} ms\n", two_decimals(run.score_ttft_ms_p50));
-    out.outf("  Runtime Backend: {}\n", run.backend_kind);
+    out.outf("  Runtime Backend: {}\n", benchmark::backend_kind_text(run.backend_kind));
     out.outf("  GPU Layers: {}\n", run.n_gpu_layers);
     out.outf("  Execution Profile: {}\n", benchmark::execution_profile_text(run.execution_profile));
     out.outf("  GPU Detected: {}\n", yes_no(run.gpu_physical_detected));

@@ -32,7 +32,7 @@ CanonicalRunResult pass_with(double decode, double prefill, double ttft, double 
     CanonicalRunResult r;
     r.benchmark_profile_id = std::string(kBenchmarkProfileId);
     r.methodology_version = std::string(kMethodologyVersion);
-    r.backend_kind = "cpu";
+    r.backend_kind = BackendKind::Cpu;
     r.execution_profile = profile;
     r.gpu_acceleration_active = profile == ExecutionProfileKind::VerifiedGpu;
     r.n_gpu_layers = r.gpu_acceleration_active ? 1000 : 0;

@@ -14,6 +14,7 @@ enum class ExecutionProfileKind { VerifiedGpu, CompatCpu };
 /// "real_compat_cpu".
 constexpr std::string_view execution_profile_text(ExecutionProfileKind profile) {
     constexpr std::string_view kTexts[] = {"verified_gpu_v1_1", "real_compat_cpu"};
+    static_assert(std::size(kTexts) == static_cast<std::size_t>(ExecutionProfileKind::CompatCpu) + 1);
     return kTexts[static_cast<std::size_t>(profile)];
 }
 
@@ -25,6 +26,7 @@ enum class ExecutionReason { VerifiedGpu, NoGpuDetected, NoAcceleratedBackend, G
 constexpr std::string_view execution_reason_text(ExecutionReason reason) {
     constexpr std::string_view kTexts[] = {"verified_gpu", "no_gpu_detected", "no_accelerated_backend",
                                            "gpu_driver_runtime_mismatch"};
+    static_assert(std::size(kTexts) == static_cast<std::size_t>(ExecutionReason::GpuDriverRuntimeMismatch) + 1);
     return kTexts[static_cast<std::size_t>(reason)];
 }
 

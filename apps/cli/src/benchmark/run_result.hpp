@@ -22,6 +22,7 @@ enum class RunQuality { Stable, Unstable };
 /// it: "stable" or "unstable".
 constexpr std::string_view run_quality_text(RunQuality quality) {
     constexpr std::string_view kTexts[] = {"stable", "unstable"};
+    static_assert(std::size(kTexts) == static_cast<std::size_t>(RunQuality::Unstable) + 1);
     return kTexts[static_cast<std::size_t>(quality)];
 }
 
@@ -43,6 +44,7 @@ enum class SweepLevelStatus { Verified, Failed };
 /// The status's text, as run records show it: "verified" or "failed".
 constexpr std::string_view sweep_level_status_text(SweepLevelStatus status) {
     constexpr std::string_view kTexts[] = {"verified", "failed"};
+    static_assert(std::size(kTexts) == static_cast<std::size_t>(SweepLevelStatus::Failed) + 1);
     return kTexts[static_cast<std::size_t>(status)];
 }
 

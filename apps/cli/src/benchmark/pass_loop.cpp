@@ -45,16 +45,7 @@ std::vector<PassTiming> pass_timings_of(const std::vector<CanonicalRunResult>& p
 }
 
 StabilityEvaluation evaluate_passes(const std::vector<CanonicalRunResult>& passes) {
-    std::vector<double> decode;
-    std::vector<double> prefill;
-    std::vector<double> ttft;
-    for (const CanonicalRunResult& r : passes) {
-        decode.push_back(r.score_decode_tok_s);
-        prefill.push_back(r.score_prefill_tok_s);
-        ttft.push_back(r.score_ttft_ms_p50);
-    }
-    const std::vector<PassTiming> timings = pass_timings_of(passes);
-    return evaluate_strict_stability(decode, prefill, ttft, timings);
+    return evaluate_strict_stability(pass_timings_of(passes));
 }
 
 CanonicalRunResult complete_fast_run(CanonicalRunResult r) {

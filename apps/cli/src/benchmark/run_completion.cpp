@@ -19,10 +19,7 @@ bool leaderboard_ready_for(const CanonicalRunResult& r) {
 CanonicalRunResult complete_run_for_submission(CanonicalRunResult r) {
     const PassTiming own_pass = pass_timing_of(r, 1);
     if (!r.strict_mode) {
-        const double decode[] = {r.score_decode_tok_s};
-        const double prefill[] = {r.score_prefill_tok_s};
-        const double ttft[] = {r.score_ttft_ms_p50};
-        const StabilityEvaluation e = evaluate_strict_stability(decode, prefill, ttft, {&own_pass, 1});
+        const StabilityEvaluation e = evaluate_strict_stability({&own_pass, 1});
         r.run_quality_status = e.run_quality_status;
         r.run_quality_reason = e.run_quality_reason;
     }

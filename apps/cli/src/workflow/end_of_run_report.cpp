@@ -1,7 +1,5 @@
 #include "workflow/end_of_run_report.hpp"
 
-#include <vector>
-
 #include "benchmark/execution_profile.hpp"
 #include "benchmark/stability_policy.hpp"
 #include "common/join.hpp"
@@ -132,16 +130,7 @@ void print_score_guide(Output& out, const benchmark::CanonicalRunResult& run) {
 void print_stability_check(Output& out, const benchmark::CanonicalRunResult& run) {
     out.outf("\n{}\n", styled("[INFO] STABILITY CHECK").bold());
     out.outf("{}\n", console::dimmed_rule());
-    std::vector<double> decode;
-    std::vector<double> prefill;
-    std::vector<double> ttft;
-    for (const benchmark::PassTiming& t : run.pass_timings) {
-        decode.push_back(t.decode_tok_s);
-        prefill.push_back(t.prefill_tok_s);
-        ttft.push_back(t.ttft_ms_p50);
-    }
-    const benchmark::StabilityEvaluation e =
-        benchmark::evaluate_strict_stability(decode, prefill, ttft, run.pass_timings);
+    const benchmark::StabilityEvaluation e = benchmark::evaluate_strict_stability(run.pass_timings);
     out.outf("  strict_mode={} | passes={} | selected_pass={}\n", yes_no(run.strict_mode), run.strict_pass_count,
              run.strict_selected_pass);
     const benchmark::MetricLimits& limits = benchmark::kRangeLimits;

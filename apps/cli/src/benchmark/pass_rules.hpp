@@ -63,16 +63,10 @@ std::string device_display_name(std::string_view name, std::string_view descript
 /// "Vulkan GPU" when the inference library was built with its Vulkan backend, else "CPU".
 std::string_view backend_capability_text(bool vulkan_built);
 
-/// The pass's own verdict on its per-prompt spreads.
-struct QualityLabel {
-    RunQuality status = RunQuality::Unstable;
-    std::string reason;
-    friend bool operator==(const QualityLabel&, const QualityLabel&) = default;
-};
-
-/// "stable" when decode <= 4.0, prefill <= 5.0 and TTFT <= 8.0 percent (the strict range
-/// limits; a value that is not a number fails), else "unstable" with the limits in the
-/// reason: "stability thresholds failed (decode <= 4.0%, prefill <= 5.0%, ttft <= 8.0%)".
+/// The pass's own verdict on its per-prompt spreads: "stable" when decode <= 4.0, prefill
+/// <= 5.0 and TTFT <= 8.0 percent (the strict range limits; a value that is not a number
+/// fails), else "unstable" with the limits in the reason: "stability thresholds failed
+/// (decode <= 4.0%, prefill <= 5.0%, ttft <= 8.0%)".
 QualityLabel local_stability_label(double decode_range_pct, double prefill_range_pct, double ttft_range_pct);
 
 /// Verified for an accelerated pass, CPU compatibility otherwise, and hash mismatch

@@ -26,6 +26,14 @@ constexpr std::string_view run_quality_text(RunQuality quality) {
     return kTexts[static_cast<std::size_t>(quality)];
 }
 
+/// A run's quality and why.
+struct QualityLabel {
+    RunQuality status = RunQuality::Unstable;
+    std::string reason;
+
+    friend bool operator==(const QualityLabel&, const QualityLabel&) = default;
+};
+
 /// Under which class a run goes to verified submission: accelerated, in the CPU
 /// compatibility mode, or on a model file whose digest is not the expected one.
 enum class RunClass { Verified, VerifiedCpuCompat, VerifiedHashMismatch };
@@ -158,5 +166,8 @@ struct CanonicalRunResult {
 
 /// The `PassTiming` of a pass result: its three scores and scored time under the given number.
 PassTiming pass_timing_of(const CanonicalRunResult& result, std::uint32_t pass_index);
+
+/// The passes' timings, numbered from 1 in pass order.
+std::vector<PassTiming> pass_timings_of(const std::vector<CanonicalRunResult>& passes);
 
 }  // namespace corvalite::benchmark

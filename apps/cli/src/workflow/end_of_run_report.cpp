@@ -127,10 +127,10 @@ void print_score_guide(Output& out, const benchmark::CanonicalRunResult& run) {
     out.outf("  Class: {}\n", local_class(run.score_decode_tok_s));
 }
 
-void print_stability_check(Output& out, const benchmark::CanonicalRunResult& run) {
+void print_stability_check(Output& out, const benchmark::CanonicalRunResult& run,
+                           const benchmark::StabilityEvaluation& e) {
     out.outf("\n{}\n", styled("[INFO] STABILITY CHECK").bold());
     out.outf("{}\n", console::dimmed_rule());
-    const benchmark::StabilityEvaluation e = benchmark::evaluate_strict_stability(run.pass_timings);
     out.outf("  strict_mode={} | passes={} | selected_pass={}\n", yes_no(run.strict_mode), run.strict_pass_count,
              run.strict_selected_pass);
     const benchmark::MetricLimits& limits = benchmark::kRangeLimits;

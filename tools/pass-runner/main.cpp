@@ -137,6 +137,7 @@ int main(int argc, char** argv) {
         corvalite::pause_for_enter(out);
         return corvalite::exit_status(probe->exit_code);
     }
-    out.out("RESULT " + corvalite::compact_json_text(summary(std::get<CanonicalRunResult>(*outcome))) + "\n");
+    const auto& completed = std::get<corvalite::benchmark::CompletedRun>(*outcome);
+    out.out("RESULT " + corvalite::compact_json_text(summary(completed.run)) + "\n");
     return 0;
 }

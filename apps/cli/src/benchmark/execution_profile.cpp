@@ -2,11 +2,10 @@
 
 namespace corvalite::benchmark {
 
-ExecutionProfile decide_execution_profile(bool accelerator_found, std::string_view backend_kind,
-                                          bool gpu_detected) {
+ExecutionProfile decide_execution_profile(bool accelerator_found, BackendKind backend_kind, bool gpu_detected) {
     ExecutionProfile p;
     p.gpu_physical_detected = gpu_detected;
-    if (accelerator_found && backend_kind != "cpu") {
+    if (accelerator_found && backend_kind != BackendKind::Cpu) {
         p.execution_profile = ExecutionProfileKind::VerifiedGpu;
         p.reason_code = ExecutionReason::VerifiedGpu;
         p.gpu_acceleration_active = true;

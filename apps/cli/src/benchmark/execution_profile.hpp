@@ -1,7 +1,8 @@
 #pragma once
-// How a pass runs: accelerated, or in the CPU compatibility mode, and why.
+// How a pass runs: on which backend, accelerated or in the CPU compatibility mode, and why.
 
 #include <cstddef>
+#include <iterator>
 #include <string_view>
 
 namespace corvalite::benchmark {
@@ -13,6 +14,7 @@ enum class ExecutionProfileKind { VerifiedGpu, CompatCpu };
 /// "real_compat_cpu".
 constexpr std::string_view execution_profile_text(ExecutionProfileKind profile) {
     constexpr std::string_view kTexts[] = {"verified_gpu_v1_1", "real_compat_cpu"};
+    static_assert(std::size(kTexts) == static_cast<std::size_t>(ExecutionProfileKind::CompatCpu) + 1);
     return kTexts[static_cast<std::size_t>(profile)];
 }
 
@@ -24,7 +26,19 @@ enum class ExecutionReason { VerifiedGpu, NoGpuDetected, NoAcceleratedBackend, G
 constexpr std::string_view execution_reason_text(ExecutionReason reason) {
     constexpr std::string_view kTexts[] = {"verified_gpu", "no_gpu_detected", "no_accelerated_backend",
                                            "gpu_driver_runtime_mismatch"};
+    static_assert(std::size(kTexts) == static_cast<std::size_t>(ExecutionReason::GpuDriverRuntimeMismatch) + 1);
     return kTexts[static_cast<std::size_t>(reason)];
+}
+
+/// The inference backend a pass runs on.
+enum class BackendKind { Cuda, Vulkan, Metal, Cpu };
+
+/// The kind's text, as run records, documents and the console show it: "cuda", "vulkan",
+/// "metal" or "cpu".
+constexpr std::string_view backend_kind_text(BackendKind kind) {
+    constexpr std::string_view kTexts[] = {"cuda", "vulkan", "metal", "cpu"};
+    static_assert(std::size(kTexts) == static_cast<std::size_t>(BackendKind::Cpu) + 1);
+    return kTexts[static_cast<std::size_t>(kind)];
 }
 
 /// The execution decision of one pass; it lives only inside the pass.
@@ -39,9 +53,7 @@ struct ExecutionProfile {
 };
 
 /// Decides the profile from whether the inference library offered an accelerator device,
-/// that device's backend kind ("cuda", "vulkan", "metal" or "cpu") and whether the
-/// hardware record lists a GPU.
-ExecutionProfile decide_execution_profile(bool accelerator_found, std::string_view backend_kind,
-                                          bool gpu_detected);
+/// that device's backend kind and whether the hardware record lists a GPU.
+ExecutionProfile decide_execution_profile(bool accelerator_found, BackendKind backend_kind, bool gpu_detected);
 
 }  // namespace corvalite::benchmark

@@ -1,13 +1,8 @@
 #include "benchmark/pass_loop.hpp"
 
 #include <algorithm>
-#include <string>
+#include <vector>
 
-#include <fmt/format.h>
-
-#include "benchmark/canonical_profile.hpp"
-#include "benchmark/run_completion.hpp"
-#include "benchmark/run_flags.hpp"
 #include "benchmark/stability_probe_artifact.hpp"
 #include "common/join.hpp"
 #include "common/json_text.hpp"
@@ -35,74 +30,13 @@ PassLoopMode choose_pass_loop_mode(bool strict, std::optional<std::uint64_t> sta
 
 std::uint64_t probe_pass_count(std::uint64_t requested) { return std::max(requested, kMinProbePasses); }
 
-std::vector<PassTiming> pass_timings_of(const std::vector<CanonicalRunResult>& passes) {
-    std::vector<PassTiming> timings;
-    timings.reserve(passes.size());
-    for (std::size_t i = 0; i < passes.size(); ++i) {
-        timings.push_back(pass_timing_of(passes[i], static_cast<std::uint32_t>(i + 1)));
-    }
-    return timings;
-}
-
-StabilityEvaluation evaluate_passes(const std::vector<CanonicalRunResult>& passes) {
-    std::vector<double> decode;
-    std::vector<double> prefill;
-    std::vector<double> ttft;
-    for (const CanonicalRunResult& r : passes) {
-        decode.push_back(r.score_decode_tok_s);
-        prefill.push_back(r.score_prefill_tok_s);
-        ttft.push_back(r.score_ttft_ms_p50);
-    }
-    const std::vector<PassTiming> timings = pass_timings_of(passes);
-    return evaluate_strict_stability(decode, prefill, ttft, timings);
-}
-
-CanonicalRunResult complete_fast_run(CanonicalRunResult r) {
-    r.pass_timings = {pass_timing_of(r, 1)};
-    r.timing_semantics_version = std::string(kTimingSemanticsVersion);
-    r.session_total_seconds = r.total_time_s;
-    r.strict_pass_count = 1;
-    r.strict_selected_pass = 1;
-    r.leaderboard_ready = false;
-    r.strict_mode = false;
-    return r;
-}
-
-CanonicalRunResult complete_strict_run(const std::vector<CanonicalRunResult>& passes,
-                                       const StabilityEvaluation& e) {
-    const std::vector<PassTiming> timings = pass_timings_of(passes);
-    double session_total = 0;
-    for (const PassTiming& t : timings) session_total += t.total_time_s;
-
-    CanonicalRunResult r = passes.at(e.selected_pass_index);
-    const std::uint64_t selected = e.selected_pass_index + 1;
-    r.run_flags.push_back(flags::strict_stability_enabled(static_cast<std::uint32_t>(passes.size())));
-    r.run_flags.push_back(flags::strict_stability_selected_pass(selected));
-    r.run_flags.push_back(flags::strict_stability_decode_range(e.decode_range_pct));
-    r.run_flags.push_back(flags::strict_stability_prefill_range(e.prefill_range_pct));
-    r.run_flags.push_back(flags::strict_stability_ttft_range(e.ttft_range_pct));
-    r.strict_mode = true;
-    r.strict_pass_count = static_cast<std::uint32_t>(passes.size());
-    r.strict_selected_pass = static_cast<std::uint32_t>(selected);
-    r.stability_decode_range_pct = e.decode_range_pct;
-    r.stability_prefill_range_pct = e.prefill_range_pct;
-    r.stability_ttft_range_pct = e.ttft_range_pct;
-    r.run_quality_status = e.run_quality_status;
-    r.run_quality_reason = e.run_quality_reason;
-    r.session_total_seconds = session_total;
-    r.leaderboard_ready = leaderboard_ready_for(r);
-    r.pass_timings = timings;
-    r.timing_semantics_version = std::string(kTimingSemanticsVersion);
-    return r;
-}
-
-Result<CanonicalRunResult> run_fast_passes(const PassRunner& run_pass, bool context_sweep) {
+Result<CompletedRun> run_fast_passes(const PassRunner& run_pass, bool context_sweep) {
     Result<CanonicalRunResult> pass = run_pass(context_sweep);
     if (!pass) return pass.error();
     return complete_fast_run(std::move(*pass));
 }
 
-Result<CanonicalRunResult> run_strict_passes(const PassRunner& run_pass, bool context_sweep, Output& out) {
+Result<CompletedRun> run_strict_passes(const PassRunner& run_pass, bool context_sweep, Output& out) {
     out.outf("  {} Strict mode: running {} canonical passes...\n", tag_info(), kStrictPassCount);
     std::vector<CanonicalRunResult> passes;
     for (std::uint32_t k = 1; k <= kStrictPassCount; ++k) {
@@ -113,7 +47,8 @@ Result<CanonicalRunResult> run_strict_passes(const PassRunner& run_pass, bool co
              two_decimals(pass->score_prefill_tok_s), two_decimals(pass->score_ttft_ms_p50));
         passes.push_back(std::move(*pass));
     }
-    const StabilityEvaluation e = evaluate_passes(passes);
+    CompletedRun completed = complete_strict_run(passes);
+    const StabilityEvaluation& e = completed.stability;
     out.outf("\n  {} Strict-mode summary:\n", tag_info());
     out.outf("    decode range/cv: {}% / {}% | prefill range/cv: {}% / {}% | ttft range/cv: {}% / {}%\n",
          two_decimals(e.decode_range_pct), two_decimals(e.decode_cv_pct), two_decimals(e.prefill_range_pct),
@@ -124,7 +59,7 @@ Result<CanonicalRunResult> run_strict_passes(const PassRunner& run_pass, bool co
         out.outf("  {} Strict mode failed local stability policy: {}\n", tag_warn(), join(e.failed_metrics, "; "));
         out.outf("  {} {}\n", console::tag_info_blue(), e.retry_guidance);
     }
-    return complete_strict_run(passes, e);
+    return completed;
 }
 
 Result<ProbeOutcome> run_stability_probe(const PassRunner& run_pass, std::uint64_t requested,
@@ -140,8 +75,8 @@ Result<ProbeOutcome> run_stability_probe(const PassRunner& run_pass, std::uint64
         passes.push_back(std::move(*pass));
     }
     const std::vector<PassTiming> timings = pass_timings_of(passes);
-    const StabilityEvaluation e = evaluate_passes(passes);
-    const CanonicalRunResult representative = passes.at(e.selected_pass_index);
+    const StabilityEvaluation e = evaluate_strict_stability(timings);
+    const CanonicalRunResult& representative = passes.at(e.selected_pass_index);
 
     const std::filesystem::path path = stability_probe_path(artifact_base, std::chrono::system_clock::now());
     if (Status folder = create_stability_probe_folder(path); !folder) return folder.error();
@@ -172,14 +107,14 @@ Result<PassLoopOutcome> run_pass_loop(const PassRunner& run_pass, const PassLoop
             return PassLoopOutcome(std::move(*probe));
         }
         case PassLoopMode::Strict: {
-            Result<CanonicalRunResult> run = run_strict_passes(run_pass, options.context_sweep, out);
+            Result<CompletedRun> run = run_strict_passes(run_pass, options.context_sweep, out);
             if (!run) return run.error();
             return PassLoopOutcome(std::move(*run));
         }
         case PassLoopMode::Fast:
             break;
     }
-    Result<CanonicalRunResult> run = run_fast_passes(run_pass, options.context_sweep);
+    Result<CompletedRun> run = run_fast_passes(run_pass, options.context_sweep);
     if (!run) return run.error();
     return PassLoopOutcome(std::move(*run));
 }

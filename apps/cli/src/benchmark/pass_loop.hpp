@@ -9,12 +9,12 @@
 #include <functional>
 #include <optional>
 #include <variant>
-#include <vector>
 
-#include "common/exit_code.hpp"
+#include "benchmark/run_completion.hpp"
 #include "benchmark/run_result.hpp"
 #include "benchmark/stability_policy.hpp"
 #include "common/error.hpp"
+#include "common/exit_code.hpp"
 #include "console/output.hpp"
 
 namespace corvalite::benchmark {
@@ -36,25 +36,12 @@ PassLoopMode choose_pass_loop_mode(bool strict, std::optional<std::uint64_t> sta
 /// Passes a probe runs for a requested count: at least two.
 std::uint64_t probe_pass_count(std::uint64_t requested);
 
-/// The passes' timings, numbered from 1 in pass order.
-std::vector<PassTiming> pass_timings_of(const std::vector<CanonicalRunResult>& passes);
-
-/// The stability verdict over the passes' three scores.
-StabilityEvaluation evaluate_passes(const std::vector<CanonicalRunResult>& passes);
-
-/// A single pass completed as the run result of a fast run.
-CanonicalRunResult complete_fast_run(CanonicalRunResult pass);
-
-/// A copy of the representative pass completed as the run result of a strict run.
-CanonicalRunResult complete_strict_run(const std::vector<CanonicalRunResult>& passes,
-                                       const StabilityEvaluation& evaluation);
-
 /// One pass, completed as a fast run.
-Result<CanonicalRunResult> run_fast_passes(const PassRunner& run_pass, bool context_sweep);
+Result<CompletedRun> run_fast_passes(const PassRunner& run_pass, bool context_sweep);
 
 /// Three passes, judged; the representative pass completed as a strict run. The first
 /// failing pass ends the run with its error. Progress and summary lines go to `out`.
-Result<CanonicalRunResult> run_strict_passes(const PassRunner& run_pass, bool context_sweep, console::Output& out);
+Result<CompletedRun> run_strict_passes(const PassRunner& run_pass, bool context_sweep, console::Output& out);
 
 /// What a finished stability probe wrote and decided.
 struct ProbeOutcome {
@@ -76,8 +63,8 @@ struct PassLoopOptions {
     std::filesystem::path artifact_base;           ///< below it the probe writes its artifact
 };
 
-/// The run result of a fast or strict run, or a finished stability probe.
-using PassLoopOutcome = std::variant<CanonicalRunResult, ProbeOutcome>;
+/// A completed fast or strict run, or a finished stability probe.
+using PassLoopOutcome = std::variant<CompletedRun, ProbeOutcome>;
 
 /// The whole loop in the mode the options choose, reporting to `out`.
 Result<PassLoopOutcome> run_pass_loop(const PassRunner& run_pass, const PassLoopOptions& options,

@@ -18,12 +18,18 @@ PassMode pass_mode(bool accelerated) {
     return PassMode{1, 384, 768, false};
 }
 
-std::string backend_kind_of(std::string_view backend_name) {
+BackendKind backend_kind_of(std::string_view backend_name) {
+    struct Named {
+        std::string_view word;
+        BackendKind kind;
+    };
+    constexpr Named kNamed[] = {
+        {"cuda", BackendKind::Cuda}, {"vulkan", BackendKind::Vulkan}, {"metal", BackendKind::Metal}};
     const std::string lower = ascii_lower(backend_name);
-    for (std::string_view kind : {"cuda", "vulkan", "metal"}) {
-        if (lower.find(kind) != std::string::npos) return std::string(kind);
+    for (const Named& n : kNamed) {
+        if (lower.find(n.word) != std::string::npos) return n.kind;
     }
-    return "cpu";
+    return BackendKind::Cpu;
 }
 
 std::string device_display_name(std::string_view name, std::string_view description) {
@@ -46,11 +52,11 @@ QualityLabel local_stability_label(double decode_range_pct, double prefill_range
                         limits.decode_pct, limits.prefill_pct, limits.ttft_pct)};
 }
 
-std::string verified_run_class(bool accelerated, const std::vector<std::string>& run_flags) {
+RunClass verified_run_class(bool accelerated, const std::vector<std::string>& run_flags) {
     if (std::find(run_flags.begin(), run_flags.end(), flags::kModelSha256Mismatch) != run_flags.end()) {
-        return std::string(kRunClassHashMismatch);
+        return RunClass::VerifiedHashMismatch;
     }
-    return std::string(accelerated ? kRunClassVerified : kRunClassCpuCompat);
+    return accelerated ? RunClass::Verified : RunClass::VerifiedCpuCompat;
 }
 
 std::vector<double> collect_prefill_tok_s(const std::vector<DecodeSample>& samples) {

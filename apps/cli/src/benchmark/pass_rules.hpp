@@ -38,10 +38,6 @@ inline constexpr std::size_t kTaskDisplayBytes = 56;
 
 inline constexpr std::string_view kLabelStableReason = "strict stability thresholds passed";
 
-inline constexpr std::string_view kRunClassVerified = "verified";
-inline constexpr std::string_view kRunClassCpuCompat = "verified_cpu_compat";
-inline constexpr std::string_view kRunClassHashMismatch = "verified_hash_mismatch";
-
 /// How an accelerated or a compatibility pass measures its prompts.
 struct PassMode {
     std::size_t prefill_samples = 1;  ///< the scored run plus the probes
@@ -56,9 +52,9 @@ struct PassMode {
 /// 1 sample, 384/768 tokens and no warm-up otherwise.
 PassMode pass_mode(bool accelerated);
 
-/// The backend kind of a chosen device from its backend's name: "cuda", "vulkan" or
-/// "metal" when the lower-cased name contains it (in that order), else "cpu".
-std::string backend_kind_of(std::string_view backend_name);
+/// The backend kind of a chosen device from its backend's name: CUDA, Vulkan or Metal
+/// when the lower-cased name contains "cuda", "vulkan" or "metal" (in that order), else CPU.
+BackendKind backend_kind_of(std::string_view backend_name);
 
 /// The name a device is reported under: its description unless that is blank after
 /// trimming white space (then its name).
@@ -67,21 +63,15 @@ std::string device_display_name(std::string_view name, std::string_view descript
 /// "Vulkan GPU" when the inference library was built with its Vulkan backend, else "CPU".
 std::string_view backend_capability_text(bool vulkan_built);
 
-/// The pass's own verdict on its per-prompt spreads.
-struct QualityLabel {
-    RunQuality status = RunQuality::Unstable;
-    std::string reason;
-    friend bool operator==(const QualityLabel&, const QualityLabel&) = default;
-};
-
-/// "stable" when decode <= 4.0, prefill <= 5.0 and TTFT <= 8.0 percent (the strict range
-/// limits; a value that is not a number fails), else "unstable" with the limits in the
-/// reason: "stability thresholds failed (decode <= 4.0%, prefill <= 5.0%, ttft <= 8.0%)".
+/// The pass's own verdict on its per-prompt spreads: "stable" when decode <= 4.0, prefill
+/// <= 5.0 and TTFT <= 8.0 percent (the strict range limits; a value that is not a number
+/// fails), else "unstable" with the limits in the reason: "stability thresholds failed
+/// (decode <= 4.0%, prefill <= 5.0%, ttft <= 8.0%)".
 QualityLabel local_stability_label(double decode_range_pct, double prefill_range_pct, double ttft_range_pct);
 
-/// "verified" for an accelerated pass, "verified_cpu_compat" otherwise, and
-/// "verified_hash_mismatch" instead whenever the flags hold "model_sha256_mismatch".
-std::string verified_run_class(bool accelerated, const std::vector<std::string>& run_flags);
+/// Verified for an accelerated pass, CPU compatibility otherwise, and hash mismatch
+/// instead whenever the flags hold "model_sha256_mismatch".
+RunClass verified_run_class(bool accelerated, const std::vector<std::string>& run_flags);
 
 /// The decode samples' prefill rates, in order.
 std::vector<double> collect_prefill_tok_s(const std::vector<DecodeSample>& samples);

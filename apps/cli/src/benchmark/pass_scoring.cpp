@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "benchmark/run_completion.hpp"
 #include "benchmark/run_flags.hpp"
 #include "benchmark/stability_policy.hpp"
 
@@ -99,7 +100,7 @@ CanonicalRunResult build_pass_result(const CanonicalProfile& profile, const Pass
     r.total_tokens = figures.total_tokens;
     r.total_prompt_tokens = figures.total_prompt_tokens;
     r.device_name = identity.device_name;
-    r.backend_label = fmt::format("llama.cpp ({})", identity.backend_kind);
+    r.backend_label = fmt::format("llama.cpp ({})", backend_kind_text(identity.backend_kind));
     for (const ScoredPrompt& p : measured.prompts) {
         r.prompt_records.push_back(p.record);
         r.decode_samples.push_back(p.sample);
@@ -115,25 +116,18 @@ CanonicalRunResult build_pass_result(const CanonicalProfile& profile, const Pass
     r.model_sha256 = identity.model_sha256;
     r.binary_sha256 = identity.binary_sha256;
     r.run_class = verified_run_class(identity.profile.gpu_acceleration_active, run_flags);
-    r.leaderboard_ready = false;
     r.run_flags = std::move(run_flags);
     r.execution_profile = identity.profile.execution_profile;
     r.gpu_physical_detected = identity.profile.gpu_physical_detected;
     r.gpu_acceleration_active = identity.profile.gpu_acceleration_active;
     r.reason_code = identity.profile.reason_code;
     r.context_sweep = std::move(measured.context_sweep);
-    r.strict_mode = false;
-    r.strict_pass_count = 1;
-    r.strict_selected_pass = 1;
     r.stability_decode_range_pct = figures.decode_range_pct;
     r.stability_prefill_range_pct = figures.prefill_range_pct;
     r.stability_ttft_range_pct = figures.ttft_range_pct;
-    r.run_quality_status = figures.label.status;
-    r.run_quality_reason = figures.label.reason;
-    r.session_total_seconds = figures.total_time_s;
-    r.pass_timings = {pass_timing_of(r, 1)};
-    r.timing_semantics_version = std::string(kTimingSemanticsVersion);
-    return r;
+    // A pass stands for a run of itself alone, judged by its own label.
+    RunJudgement judgement{{pass_timing_of(r, 1)}, 0, false, figures.label};
+    return complete_run(std::move(r), std::move(judgement));
 }
 
 }  // namespace corvalite::benchmark

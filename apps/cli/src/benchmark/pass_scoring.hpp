@@ -64,7 +64,7 @@ std::vector<std::string> variance_flags(const PassFigures& figures);
 /// What a pass knows about itself apart from its measurements.
 struct PassIdentity {
     std::string device_name;
-    std::string backend_kind;
+    BackendKind backend_kind = BackendKind::Cpu;
     std::int32_t n_gpu_layers = 0;
     std::string prompt_pack_hash;
     std::string model_sha256;

@@ -2,35 +2,63 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
+#include <utility>
 
 #include "benchmark/canonical_profile.hpp"
 #include "benchmark/execution_profile.hpp"
 #include "benchmark/run_flags.hpp"
-#include "benchmark/stability_policy.hpp"
 
 namespace corvalite::benchmark {
+namespace {
+
+QualityLabel quality_of(const StabilityEvaluation& e) { return {e.run_quality_status, e.run_quality_reason}; }
+
+}  // namespace
+
+CanonicalRunResult complete_run(CanonicalRunResult r, RunJudgement judgement) {
+    double session_total = 0;
+    for (const PassTiming& t : judgement.passes) session_total += t.total_time_s;
+    r.strict_mode = judgement.strict;
+    r.strict_pass_count = static_cast<std::uint32_t>(judgement.passes.size());
+    r.strict_selected_pass = static_cast<std::uint32_t>(judgement.selected_pass_index + 1);
+    r.run_quality_status = judgement.quality.status;
+    r.run_quality_reason = std::move(judgement.quality.reason);
+    r.session_total_seconds = session_total;
+    r.pass_timings = std::move(judgement.passes);
+    r.timing_semantics_version = std::string(kTimingSemanticsVersion);
+    r.leaderboard_ready = leaderboard_ready_for(r);
+    return r;
+}
+
+CompletedRun complete_fast_run(CanonicalRunResult pass) {
+    std::vector<PassTiming> timings{pass_timing_of(pass, 1)};
+    StabilityEvaluation e = evaluate_strict_stability(timings);
+    RunJudgement judgement{std::move(timings), e.selected_pass_index, false, quality_of(e)};
+    return {complete_run(std::move(pass), std::move(judgement)), std::move(e)};
+}
+
+CompletedRun complete_strict_run(const std::vector<CanonicalRunResult>& passes) {
+    std::vector<PassTiming> timings = pass_timings_of(passes);
+    StabilityEvaluation e = evaluate_strict_stability(timings);
+    CanonicalRunResult r = passes.at(e.selected_pass_index);
+    r.run_flags.push_back(flags::strict_stability_enabled(static_cast<std::uint32_t>(passes.size())));
+    r.run_flags.push_back(flags::strict_stability_selected_pass(e.selected_pass_index + 1));
+    r.run_flags.push_back(flags::strict_stability_decode_range(e.decode_range_pct));
+    r.run_flags.push_back(flags::strict_stability_prefill_range(e.prefill_range_pct));
+    r.run_flags.push_back(flags::strict_stability_ttft_range(e.ttft_range_pct));
+    // The spreads over the passes replace the representative's own per-prompt spreads.
+    r.stability_decode_range_pct = e.decode_range_pct;
+    r.stability_prefill_range_pct = e.prefill_range_pct;
+    r.stability_ttft_range_pct = e.ttft_range_pct;
+    RunJudgement judgement{std::move(timings), e.selected_pass_index, true, quality_of(e)};
+    return {complete_run(std::move(r), std::move(judgement)), std::move(e)};
+}
 
 bool leaderboard_ready_for(const CanonicalRunResult& r) {
     return r.strict_mode && r.execution_profile == ExecutionProfileKind::VerifiedGpu &&
            r.run_quality_status == RunQuality::Stable &&
            std::find(r.run_flags.begin(), r.run_flags.end(), flags::kModelSha256Mismatch) == r.run_flags.end();
-}
-
-CanonicalRunResult complete_run_for_submission(CanonicalRunResult r) {
-    const PassTiming own_pass = pass_timing_of(r, 1);
-    if (!r.strict_mode) {
-        const double decode[] = {r.score_decode_tok_s};
-        const double prefill[] = {r.score_prefill_tok_s};
-        const double ttft[] = {r.score_ttft_ms_p50};
-        const StabilityEvaluation e = evaluate_strict_stability(decode, prefill, ttft, {&own_pass, 1});
-        r.run_quality_status = e.run_quality_status;
-        r.run_quality_reason = e.run_quality_reason;
-    }
-    if (r.session_total_seconds <= 0) r.session_total_seconds = r.total_time_s;
-    if (r.pass_timings.empty()) r.pass_timings = {own_pass};
-    if (r.timing_semantics_version.empty()) r.timing_semantics_version = std::string(kTimingSemanticsVersion);
-    r.leaderboard_ready = leaderboard_ready_for(r);
-    return r;
 }
 
 std::uint64_t measured_seconds(double total_time_s) {

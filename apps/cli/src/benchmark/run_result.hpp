@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,7 +22,28 @@ enum class RunQuality { Stable, Unstable };
 /// it: "stable" or "unstable".
 constexpr std::string_view run_quality_text(RunQuality quality) {
     constexpr std::string_view kTexts[] = {"stable", "unstable"};
+    static_assert(std::size(kTexts) == static_cast<std::size_t>(RunQuality::Unstable) + 1);
     return kTexts[static_cast<std::size_t>(quality)];
+}
+
+/// A run's quality and why.
+struct QualityLabel {
+    RunQuality status = RunQuality::Unstable;
+    std::string reason;
+
+    friend bool operator==(const QualityLabel&, const QualityLabel&) = default;
+};
+
+/// Under which class a run goes to verified submission: accelerated, in the CPU
+/// compatibility mode, or on a model file whose digest is not the expected one.
+enum class RunClass { Verified, VerifiedCpuCompat, VerifiedHashMismatch };
+
+/// The class's text, as run records show it: "verified", "verified_cpu_compat" or
+/// "verified_hash_mismatch".
+constexpr std::string_view run_class_text(RunClass run_class) {
+    constexpr std::string_view kTexts[] = {"verified", "verified_cpu_compat", "verified_hash_mismatch"};
+    static_assert(std::size(kTexts) == static_cast<std::size_t>(RunClass::VerifiedHashMismatch) + 1);
+    return kTexts[static_cast<std::size_t>(run_class)];
 }
 
 /// Whether one context size of the context sweep was measured.
@@ -30,6 +52,7 @@ enum class SweepLevelStatus { Verified, Failed };
 /// The status's text, as run records show it: "verified" or "failed".
 constexpr std::string_view sweep_level_status_text(SweepLevelStatus status) {
     constexpr std::string_view kTexts[] = {"verified", "failed"};
+    static_assert(std::size(kTexts) == static_cast<std::size_t>(SweepLevelStatus::Failed) + 1);
     return kTexts[static_cast<std::size_t>(status)];
 }
 
@@ -113,12 +136,12 @@ struct CanonicalRunResult {
     double score_prefill_tok_s = 0;
     double score_ttft_ms_p50 = 0;
     std::vector<DecodeSample> decode_samples;
-    std::string backend_kind;  ///< "cuda", "vulkan", "metal" or "cpu"
+    BackendKind backend_kind = BackendKind::Cpu;
     std::int32_t n_gpu_layers = 0;
     std::optional<std::uint32_t> vram_peak_mb;  ///< always absent
     std::string model_sha256;
     std::string binary_sha256;
-    std::string run_class;
+    RunClass run_class = RunClass::VerifiedCpuCompat;
     bool leaderboard_ready = false;
     std::vector<std::string> run_flags;  ///< in the order they were added
     ExecutionProfileKind execution_profile = ExecutionProfileKind::CompatCpu;
@@ -143,5 +166,8 @@ struct CanonicalRunResult {
 
 /// The `PassTiming` of a pass result: its three scores and scored time under the given number.
 PassTiming pass_timing_of(const CanonicalRunResult& result, std::uint32_t pass_index);
+
+/// The passes' timings, numbered from 1 in pass order.
+std::vector<PassTiming> pass_timings_of(const std::vector<CanonicalRunResult>& passes);
 
 }  // namespace corvalite::benchmark

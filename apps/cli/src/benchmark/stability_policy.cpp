@@ -19,6 +19,14 @@ double mean_of(std::span<const double> values) {
     return sum / static_cast<double>(values.size());
 }
 
+// One figure of every pass, in pass order.
+std::vector<double> figures_of(std::span<const PassTiming> passes, double PassTiming::*figure) {
+    std::vector<double> values;
+    values.reserve(passes.size());
+    for (const PassTiming& p : passes) values.push_back(p.*figure);
+    return values;
+}
+
 // "Within" is <=; a percentage that is not a number is never within its limit.
 bool within(double value, double limit) { return value <= limit; }
 
@@ -80,15 +88,9 @@ std::uint64_t select_representative_pass(std::span<const PassTiming> passes) {
     if (passes.size() < 2) {
         return 0;
     }
-    std::vector<double> decode, prefill, ttft;
-    for (const PassTiming& p : passes) {
-        decode.push_back(p.decode_tok_s);
-        prefill.push_back(p.prefill_tok_s);
-        ttft.push_back(p.ttft_ms_p50);
-    }
-    const double m_d = median_finite(decode);
-    const double m_p = median_finite(prefill);
-    const double m_t = median_finite(ttft);
+    const double m_d = median_finite(figures_of(passes, &PassTiming::decode_tok_s));
+    const double m_p = median_finite(figures_of(passes, &PassTiming::prefill_tok_s));
+    const double m_t = median_finite(figures_of(passes, &PassTiming::ttft_ms_p50));
     auto distance = [&](const PassTiming& p) {
         return std::abs(p.decode_tok_s - m_d) / std::max(std::abs(m_d), 1e-9) * 0.5 +
                std::abs(p.prefill_tok_s - m_p) / std::max(std::abs(m_p), 1e-9) * 0.3 +
@@ -108,10 +110,10 @@ std::uint64_t select_representative_pass(std::span<const PassTiming> passes) {
     return best;
 }
 
-StabilityEvaluation evaluate_strict_stability(std::span<const double> decode_values,
-                                              std::span<const double> prefill_values,
-                                              std::span<const double> ttft_values,
-                                              std::span<const PassTiming> passes) {
+StabilityEvaluation evaluate_strict_stability(std::span<const PassTiming> passes) {
+    const std::vector<double> decode_values = figures_of(passes, &PassTiming::decode_tok_s);
+    const std::vector<double> prefill_values = figures_of(passes, &PassTiming::prefill_tok_s);
+    const std::vector<double> ttft_values = figures_of(passes, &PassTiming::ttft_ms_p50);
     StabilityEvaluation e;
     e.decode_range_pct = range_pct(decode_values);
     e.prefill_range_pct = range_pct(prefill_values);

@@ -61,11 +61,8 @@ double coefficient_of_variation_pct(std::span<const double> values);
 /// prefill 0.3, ttft 0.2); a tie goes to the faster decode, then to the earlier pass.
 std::uint64_t select_representative_pass(std::span<const PassTiming> passes);
 
-/// Judges each value list against its range and coefficient limits (a metric fails only
-/// when it exceeds both) and chooses the representative pass.
-StabilityEvaluation evaluate_strict_stability(std::span<const double> decode_values,
-                                              std::span<const double> prefill_values,
-                                              std::span<const double> ttft_values,
-                                              std::span<const PassTiming> passes);
+/// Judges the passes' decode, prefill and TTFT figures against their range and coefficient
+/// limits (a metric fails only when it exceeds both) and chooses the representative pass.
+StabilityEvaluation evaluate_strict_stability(std::span<const PassTiming> passes);
 
 }  // namespace corvalite::benchmark

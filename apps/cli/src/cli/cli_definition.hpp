@@ -5,6 +5,7 @@
 // derived from this one definition.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -88,22 +89,26 @@ struct EnumNames<OutputFormat> {
     static constexpr std::string_view type = "OutputFormat";
     static constexpr std::array<std::string_view, 4> names{"pretty", "json", "yaml", "table"};
 };
+static_assert(EnumNames<OutputFormat>::names.size() == static_cast<std::size_t>(OutputFormat::Table) + 1);
 template <>
 struct EnumNames<ReportFormat> {
     static constexpr std::string_view type = "ReportFormat";
     static constexpr std::array<std::string_view, 4> names{"html", "markdown", "json", "pdf"};
 };
+static_assert(EnumNames<ReportFormat>::names.size() == static_cast<std::size_t>(ReportFormat::Pdf) + 1);
 template <>
 struct EnumNames<UseCase> {
     static constexpr std::string_view type = "UseCase";
     static constexpr std::array<std::string_view, 5> names{"coding", "general_chat", "math_reasoning", "embeddings",
                                                            "all"};
 };
+static_assert(EnumNames<UseCase>::names.size() == static_cast<std::size_t>(UseCase::All) + 1);
 template <>
 struct EnumNames<BenchmarkMode> {
     static constexpr std::string_view type = "BenchmarkMode";
     static constexpr std::array<std::string_view, 3> names{"quick", "balanced", "comprehensive"};
 };
+static_assert(EnumNames<BenchmarkMode>::names.size() == static_cast<std::size_t>(BenchmarkMode::Comprehensive) + 1);
 
 /// The complete declared top-level command: identity, the ten subcommands and the
 /// three top-level flags (the automatic help and version entries are not in it).

@@ -1,5 +1,8 @@
 #include "compat/compat_render.hpp"
 
+#include <cstddef>
+#include <iterator>
+
 #include <nlohmann/json.hpp>
 
 #include "common/float32.hpp"
@@ -36,6 +39,7 @@ constexpr TierLook kTierLooks[] = {
     {"🥉 B", "B-TIER", console::Color::Cyan, false},       {"📊 C", "C-TIER", console::Color::Yellow, false},
     {"⚠️  D", "D-TIER", console::Color::Red, false},
 };
+static_assert(std::size(kTierLooks) == static_cast<std::size_t>(HardwareTier::D) + 1);
 
 const TierLook& look_of(HardwareTier tier) { return kTierLooks[static_cast<std::size_t>(tier)]; }
 

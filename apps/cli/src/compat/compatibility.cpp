@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <iterator>
 #include <limits>
 
 #include "common/float32.hpp"
@@ -24,6 +26,7 @@ constexpr TierRow kTiers[] = {
     {HardwareTier::S, 80.0f, "S"}, {HardwareTier::A, 24.0f, "A"}, {HardwareTier::B, 12.0f, "B"},
     {HardwareTier::C, 8.0f, "C"},  {HardwareTier::D, -std::numeric_limits<float>::infinity(), "D"},
 };
+static_assert(std::size(kTiers) == static_cast<std::size_t>(HardwareTier::D) + 1);
 
 // Drops every trailing 'b' ("22bb" reads as "22").
 std::string_view without_trailing_b(std::string_view text) {

@@ -3,6 +3,7 @@
 // summary of the listed models that an estimated-fit submission carries.
 
 #include <cstddef>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,7 @@ enum class FitStatus { Likely, Experimental, NotRecommended };
 /// "Not Recommended".
 constexpr std::string_view fit_status_text(FitStatus status) {
     constexpr std::string_view kTexts[] = {"Likely", "Experimental", "Not Recommended"};
+    static_assert(std::size(kTexts) == static_cast<std::size_t>(FitStatus::NotRecommended) + 1);
     return kTexts[static_cast<std::size_t>(status)];
 }
 
@@ -27,6 +29,7 @@ enum class FitConfidence { Medium, Low };
 /// The confidence's text: "medium" or "low".
 constexpr std::string_view fit_confidence_text(FitConfidence confidence) {
     constexpr std::string_view kTexts[] = {"medium", "low"};
+    static_assert(std::size(kTexts) == static_cast<std::size_t>(FitConfidence::Low) + 1);
     return kTexts[static_cast<std::size_t>(confidence)];
 }
 

@@ -2,6 +2,7 @@
 // How much memory a language model can use on this machine, by its memory architecture.
 
 #include <cstddef>
+#include <iterator>
 #include <optional>
 #include <string_view>
 
@@ -16,6 +17,7 @@ enum class MemoryArchitecture { UnifiedApple, IntegratedShared, DedicatedDiscret
 /// "integrated_shared", "dedicated_discrete" or "unknown".
 constexpr std::string_view memory_architecture_text(MemoryArchitecture architecture) {
     constexpr std::string_view kTexts[] = {"unified_apple", "integrated_shared", "dedicated_discrete", "unknown"};
+    static_assert(std::size(kTexts) == static_cast<std::size_t>(MemoryArchitecture::Unknown) + 1);
     return kTexts[static_cast<std::size_t>(architecture)];
 }
 

@@ -80,7 +80,7 @@ nlohmann::json benchmark_json(const BenchmarkSession& session, const HardwareInf
     b["decode_samples"] = decode_samples_json(run);
     b["total_tokens"] = run.total_tokens;
     b["total_time_s"] = json_number(run.total_time_s);
-    b["backend_kind"] = run.backend_kind;
+    b["backend_kind"] = benchmark::backend_kind_text(run.backend_kind);
     b["device_name"] = run.device_name;
     b["n_gpu_layers"] = run.n_gpu_layers;
     b["vram_peak_mb"] = low_bits_signed32_or_null(run.vram_peak_mb);

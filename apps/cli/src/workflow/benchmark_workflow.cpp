@@ -90,11 +90,12 @@ ExitCode run_benchmark_workflow(const WorkflowRequest& request, const WorkflowSe
     }
     if (const auto* probe = std::get_if<benchmark::ProbeOutcome>(&*outcome)) return probe->exit_code;
 
-    const benchmark::CanonicalRunResult run =
-        complete_run_for_submission(std::get<benchmark::CanonicalRunResult>(std::move(*outcome)));
+    const benchmark::CompletedRun completed = std::get<benchmark::CompletedRun>(std::move(*outcome));
+    const benchmark::CanonicalRunResult& run = completed.run;
     print_step_heading(out, kStepSubmit, true);
     const FinishedRun finished{hardware,
                                        run,
+                                       completed.stability,
                                        benchmark::measured_seconds(run.total_time_s),
                                        verification.session,
                                        verification.verified_disabled_reason,

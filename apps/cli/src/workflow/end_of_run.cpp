@@ -43,7 +43,7 @@ ExitCode report_and_submit_results(const FinishedRun& finished, const results_se
                               const ResultsPageOpener& open_results_page, console::Output& out) {
     print_run_summary(out, finished.hardware, finished.run);
     print_score_guide(out, finished.run);
-    print_stability_check(out, finished.run);
+    print_stability_check(out, finished.run, finished.stability);
     print_submitting_heading(out);
     const results_service::SubmissionOutcome outcome = submit_benchmark_result(
         {finished.hardware, finished.run, finished.session, {finished.duration_seconds, finished.anonymous}}, settings,

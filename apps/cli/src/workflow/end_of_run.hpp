@@ -8,13 +8,14 @@
 #include <optional>
 #include <string>
 
-#include "common/exit_code.hpp"
 #include "benchmark/run_result.hpp"
+#include "benchmark/stability_policy.hpp"
+#include "common/exit_code.hpp"
 #include "console/output.hpp"
 #include "detect/hardware_info.hpp"
+#include "net/network_allowlists.hpp"
 #include "results_service/benchmark_session.hpp"
 #include "results_service/benchmark_submission.hpp"
-#include "net/network_allowlists.hpp"
 
 namespace corvalite::workflow {
 
@@ -25,6 +26,7 @@ using ResultsPageOpener = std::function<void(const std::string& address)>;
 struct FinishedRun {
     const HardwareInfo& hardware;
     const benchmark::CanonicalRunResult& run;
+    const benchmark::StabilityEvaluation& stability;  ///< the verdict over the run's passes
     std::uint64_t duration_seconds = 0;  ///< the representative pass's scored seconds
     const std::optional<results_service::BenchmarkSession>& session;
     const std::optional<std::string>& verified_disabled_reason;

@@ -1,7 +1,5 @@
 #include "workflow/end_of_run_report.hpp"
 
-#include <vector>
-
 #include "benchmark/execution_profile.hpp"
 #include "benchmark/stability_policy.hpp"
 #include "common/join.hpp"
@@ -96,7 +94,7 @@ void print_run_summary(Output& out, const HardwareInfo& hardware, const benchmar
     out.outf("  Decode Throughput: {} tok/s\n", two_decimals(run.score_decode_tok_s));
     out.outf("  Prefill Throughput: {} tok/s\n", two_decimals(run.score_prefill_tok_s));
     out.outf("  TTFT p50: {} ms\n", two_decimals(run.score_ttft_ms_p50));
-    out.outf("  Runtime Backend: {}\n", run.backend_kind);
+    out.outf("  Runtime Backend: {}\n", benchmark::backend_kind_text(run.backend_kind));
     out.outf("  GPU Layers: {}\n", run.n_gpu_layers);
     out.outf("  Execution Profile: {}\n", benchmark::execution_profile_text(run.execution_profile));
     out.outf("  GPU Detected: {}\n", yes_no(run.gpu_physical_detected));
@@ -129,19 +127,10 @@ void print_score_guide(Output& out, const benchmark::CanonicalRunResult& run) {
     out.outf("  Class: {}\n", local_class(run.score_decode_tok_s));
 }
 
-void print_stability_check(Output& out, const benchmark::CanonicalRunResult& run) {
+void print_stability_check(Output& out, const benchmark::CanonicalRunResult& run,
+                           const benchmark::StabilityEvaluation& e) {
     out.outf("\n{}\n", styled("[INFO] STABILITY CHECK").bold());
     out.outf("{}\n", console::dimmed_rule());
-    std::vector<double> decode;
-    std::vector<double> prefill;
-    std::vector<double> ttft;
-    for (const benchmark::PassTiming& t : run.pass_timings) {
-        decode.push_back(t.decode_tok_s);
-        prefill.push_back(t.prefill_tok_s);
-        ttft.push_back(t.ttft_ms_p50);
-    }
-    const benchmark::StabilityEvaluation e =
-        benchmark::evaluate_strict_stability(decode, prefill, ttft, run.pass_timings);
     out.outf("  strict_mode={} | passes={} | selected_pass={}\n", yes_no(run.strict_mode), run.strict_pass_count,
              run.strict_selected_pass);
     const benchmark::MetricLimits& limits = benchmark::kRangeLimits;

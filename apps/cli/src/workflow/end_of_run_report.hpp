@@ -7,8 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "common/exit_code.hpp"
 #include "benchmark/run_result.hpp"
+#include "benchmark/stability_policy.hpp"
+#include "common/exit_code.hpp"
 #include "console/output.hpp"
 #include "detect/hardware_info.hpp"
 #include "results_service/submit_response.hpp"
@@ -27,8 +28,10 @@ void print_run_summary(console::Output& out, const HardwareInfo& hardware, const
 /// The score guide: what each figure means for the leaderboard.
 void print_score_guide(console::Output& out, const benchmark::CanonicalRunResult& run);
 
-/// The stability check over the run's pass timings, judged afresh.
-void print_stability_check(console::Output& out, const benchmark::CanonicalRunResult& run);
+/// The stability check: the run's stored spreads and quality beside the coefficients and
+/// failed metrics of the stability verdict over its passes.
+void print_stability_check(console::Output& out, const benchmark::CanonicalRunResult& run,
+                           const benchmark::StabilityEvaluation& stability);
 
 /// The heading before the submission's own lines.
 void print_submitting_heading(console::Output& out);

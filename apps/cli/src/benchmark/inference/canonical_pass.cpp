@@ -114,7 +114,8 @@ benchmark::PassIdentity pass_identity(const benchmark::CanonicalProfile& profile
                                       const std::vector<InferenceDevice>& devices, std::optional<std::size_t> chosen,
                                       const ModelFile& file) {
     benchmark::PassIdentity identity;
-    identity.backend_kind = chosen ? benchmark::backend_kind_of(devices[*chosen].backend_name) : "cpu";
+    identity.backend_kind =
+        chosen ? benchmark::backend_kind_of(devices[*chosen].backend_name) : benchmark::BackendKind::Cpu;
     identity.device_name =
         chosen ? benchmark::device_display_name(devices[*chosen].name, devices[*chosen].description) : "CPU";
     identity.n_gpu_layers = chosen ? benchmark::kOffloadAllLayers : 0;

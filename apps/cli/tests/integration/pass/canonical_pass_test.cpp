@@ -85,10 +85,10 @@ $)"))) << out_;
     EXPECT_TRUE(r->gpu_physical_detected);
     EXPECT_FALSE(r->gpu_acceleration_active);
     EXPECT_EQ(r->device_name, "CPU");
-    EXPECT_EQ(r->backend_kind, "cpu");
+    EXPECT_EQ(benchmark::backend_kind_text(r->backend_kind), "cpu");
     EXPECT_EQ(r->backend_label, "llama.cpp (cpu)");
     EXPECT_EQ(r->n_gpu_layers, 0);
-    EXPECT_EQ(r->run_class, "verified_cpu_compat");
+    EXPECT_EQ(benchmark::run_class_text(r->run_class), "verified_cpu_compat");
     const Flags first(r->run_flags.begin(), r->run_flags.begin() + std::min<std::size_t>(5, r->run_flags.size()));
     EXPECT_EQ(first, (Flags{"no_gpu_offload", "no_accelerated_device", "context_sweep_skipped",
                             "warmup_skipped_cpu_compat", "compat_prefill_reduced"}));
@@ -144,7 +144,7 @@ TEST_F(PassTest, NoGpuInTheRecordAndADigestMismatch) {
     const Flags first(r->run_flags.begin(), r->run_flags.begin() + 6);
     EXPECT_EQ(first, (Flags{"no_gpu_offload", "no_gpu_detected", "model_sha256_mismatch", "context_sweep_skipped",
                             "warmup_skipped_cpu_compat", "compat_prefill_reduced"}));
-    EXPECT_EQ(r->run_class, "verified_hash_mismatch");
+    EXPECT_EQ(benchmark::run_class_text(r->run_class), "verified_hash_mismatch");
     EXPECT_EQ(out_.find("GPU detected, but acceleration is not active"), std::string::npos);
 }
 

@@ -53,7 +53,7 @@ protected:
         auto outcome = inference::run_canonical_passes(profile_, setup(gpu_detected), options, output_);
         out_ = output_.out_text();
         if (!outcome) return outcome.error();
-        return std::get<benchmark::CanonicalRunResult>(std::move(*outcome));
+        return std::get<benchmark::CompletedRun>(std::move(*outcome)).run;
     }
 };
 

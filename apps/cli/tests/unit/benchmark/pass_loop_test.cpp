@@ -32,7 +32,7 @@ CanonicalRunResult pass_with(double decode, double prefill, double ttft, double 
     CanonicalRunResult r;
     r.benchmark_profile_id = std::string(kBenchmarkProfileId);
     r.methodology_version = std::string(kMethodologyVersion);
-    r.backend_kind = "cpu";
+    r.backend_kind = BackendKind::Cpu;
     r.execution_profile = profile;
     r.gpu_acceleration_active = profile == ExecutionProfileKind::VerifiedGpu;
     r.n_gpu_layers = r.gpu_acceleration_active ? 1000 : 0;
@@ -85,10 +85,11 @@ TEST_F(PassLoop, FastRunIsOnePassCompleted) {
     pass.session_total_seconds = 99;
     pass.leaderboard_ready = true;
     ScriptedPasses passes{{pass}, {}};
-    Result<CanonicalRunResult> r = Error("not run");
-    r = run_fast_passes(passes.runner(), true);
+    Result<CompletedRun> completed = Error("not run");
+    completed = run_fast_passes(passes.runner(), true);
     EXPECT_EQ(out_.out_text(), "");
-    ASSERT_TRUE(r) << r.error().message();
+    ASSERT_TRUE(completed) << completed.error().message();
+    const CanonicalRunResult* r = &completed->run;
     EXPECT_EQ(passes.sweep_flags, std::vector<bool>{true});
     EXPECT_EQ(r->pass_timings, (std::vector<PassTiming>{{1, 50, 900, 30, 12.5}}));
     EXPECT_EQ(r->session_total_seconds, 12.5);
@@ -97,13 +98,15 @@ TEST_F(PassLoop, FastRunIsOnePassCompleted) {
     EXPECT_FALSE(r->strict_mode);
     EXPECT_FALSE(r->leaderboard_ready);
     EXPECT_EQ(r->run_flags, Flags{"no_gpu_offload"});
+    EXPECT_EQ(completed->stability, evaluate_strict_stability(r->pass_timings));
 }
 
 TEST_F(PassLoop, StrictRunSelectsThePassClosestToTheMedians) {
     ScriptedPasses passes{{pass_with(50, 1000, 20, 10), pass_with(52, 1000, 20, 11), pass_with(51, 1000, 20, 12)}, {}};
-    Result<CanonicalRunResult> r = Error("not run");
-    r = run_strict_passes(passes.runner(), false, out_);
-    ASSERT_TRUE(r) << r.error().message();
+    Result<CompletedRun> completed = Error("not run");
+    completed = run_strict_passes(passes.runner(), false, out_);
+    ASSERT_TRUE(completed) << completed.error().message();
+    const CanonicalRunResult* r = &completed->run;
     EXPECT_EQ(out_.out_text(),
               "  [INFO] Strict mode: running 3 canonical passes...\n"
               "\n  [INFO] Canonical pass 1/3\n"
@@ -131,6 +134,8 @@ TEST_F(PassLoop, StrictRunSelectsThePassClosestToTheMedians) {
     EXPECT_EQ(r->pass_timings, (std::vector<PassTiming>{{1, 50, 1000, 20, 10}, {2, 52, 1000, 20, 11},
                                                         {3, 51, 1000, 20, 12}}));
     EXPECT_FALSE(r->leaderboard_ready);  // compatibility profile
+    EXPECT_EQ(completed->stability, evaluate_strict_stability(r->pass_timings));
+    EXPECT_EQ(completed->stability.selected_pass_index, 2u);
 }
 
 TEST_F(PassLoop, StrictLeaderboardReadiness) {
@@ -146,22 +151,22 @@ TEST_F(PassLoop, StrictLeaderboardReadiness) {
                                pass_with(100 + c.spread, 1000, 20, 10, c.profile, c.flags),
                                pass_with(100 - c.spread, 1000, 20, 10, c.profile, c.flags)},
                               {}};
-        Result<CanonicalRunResult> r = Error("not run");
+        Result<CompletedRun> r = Error("not run");
         RecordingOutput out;
         r = run_strict_passes(passes.runner(), false, out);
         ASSERT_TRUE(r) << c.what;
-        EXPECT_EQ(r->leaderboard_ready, c.ready) << c.what;
+        EXPECT_EQ(r->run.leaderboard_ready, c.ready) << c.what;
     }
 }
 
 TEST_F(PassLoop, UnstableStrictRunWarnsAndStillReturns) {
     ScriptedPasses passes{{pass_with(100, 1000, 20, 10), pass_with(110, 1000, 20, 10), pass_with(90, 1000, 20, 10)}, {}};
-    Result<CanonicalRunResult> r = Error("not run");
+    Result<CompletedRun> r = Error("not run");
     r = run_strict_passes(passes.runner(), false, out_);
     const std::string& out = out_.out_text();
     ASSERT_TRUE(r);
-    EXPECT_EQ(run_quality_text(r->run_quality_status), "unstable");
-    EXPECT_EQ(r->run_quality_reason, "strict stability failed: decode range 20.00% > 4.0% and cv 8.16% > 2.5%");
+    EXPECT_EQ(run_quality_text(r->run.run_quality_status), "unstable");
+    EXPECT_EQ(r->run.run_quality_reason, "strict stability failed: decode range 20.00% > 4.0% and cv 8.16% > 2.5%");
     EXPECT_NE(out.find("    selected canonical run: pass 1/3 (closest to multi-metric median)\n"
                        "  [WARN] Strict mode failed local stability policy: decode range 20.00% > 4.0% and cv 8.16% > 2.5%\n"
                        "  [INFO] Retry with background applications closed, stable thermals, and no concurrent GPU "
@@ -174,7 +179,7 @@ TEST_F(PassLoop, StrictRunStopsAtTheFirstFailingPass) {
     ScriptedPasses passes{{pass_with(50, 1000, 20, 10), Error("Failed to decode token", Error("code 1")),
                            pass_with(51, 1000, 20, 10)},
                           {}};
-    Result<CanonicalRunResult> r = pass_with(1, 1, 1, 1);
+    Result<CompletedRun> r = CompletedRun{pass_with(1, 1, 1, 1), {}};
     r = run_strict_passes(passes.runner(), true, out_);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), Error("Failed to decode token", Error("code 1")));
@@ -252,7 +257,7 @@ TEST_F(StabilityProbe, TheLoopHandsTheProbeOutcomeToItsCaller) {
     ScriptedPasses fast{{pass_with(50, 1000, 20, 10)}, {}};
     Result<PassLoopOutcome> run = run_pass_loop(fast.runner(), PassLoopOptions{false, true, std::nullopt, {}}, out_);
     ASSERT_TRUE(run) << run.error().message();
-    ASSERT_TRUE(std::holds_alternative<CanonicalRunResult>(*run));
+    ASSERT_TRUE(std::holds_alternative<CompletedRun>(*run));
     EXPECT_EQ(fast.sweep_flags, std::vector<bool>{true});
 }
 

@@ -21,7 +21,7 @@ TEST(PassRules, BackendKindFromTheBackendName) {
         {"CPU", "cpu"},       {"BLAS", "cpu"},  {"", "cpu"},
         {"vulkan+cuda", "cuda"},  // cuda is tested first
     };
-    for (const auto& c : cases) EXPECT_EQ(backend_kind_of(c.name), c.kind) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(backend_kind_text(backend_kind_of(c.name)), c.kind) << c.name;
 }
 
 TEST(PassRules, DeviceNameIsTheDescriptionUnlessBlank) {
@@ -53,18 +53,19 @@ TEST(PassRules, LocalStabilityLabel) {
 }
 
 TEST(PassRules, RunClass) {
-    EXPECT_EQ(verified_run_class(true, {}), "verified");
-    EXPECT_EQ(verified_run_class(false, {"no_gpu_offload"}), "verified_cpu_compat");
-    EXPECT_EQ(verified_run_class(true, {"context_sweep_skipped", "model_sha256_mismatch"}), "verified_hash_mismatch");
-    EXPECT_EQ(verified_run_class(false, {"model_sha256_mismatch"}), "verified_hash_mismatch");
-    EXPECT_EQ(verified_run_class(true, {"model_sha256_mismatch_x"}), "verified");
+    EXPECT_EQ(run_class_text(verified_run_class(true, {})), "verified");
+    EXPECT_EQ(run_class_text(verified_run_class(false, {"no_gpu_offload"})), "verified_cpu_compat");
+    EXPECT_EQ(run_class_text(verified_run_class(true, {"context_sweep_skipped", "model_sha256_mismatch"})),
+              "verified_hash_mismatch");
+    EXPECT_EQ(run_class_text(verified_run_class(false, {"model_sha256_mismatch"})), "verified_hash_mismatch");
+    EXPECT_EQ(run_class_text(verified_run_class(true, {"model_sha256_mismatch_x"})), "verified");
 }
 
 TEST(PassRules, InitialRunFlags) {
-    const ExecutionProfile accelerated = decide_execution_profile(true, "vulkan", true);
-    const ExecutionProfile no_gpu = decide_execution_profile(false, "cpu", false);
-    const ExecutionProfile no_backend = decide_execution_profile(false, "cpu", true);
-    const ExecutionProfile mismatch = decide_execution_profile(true, "cpu", true);
+    const ExecutionProfile accelerated = decide_execution_profile(true, BackendKind::Vulkan, true);
+    const ExecutionProfile no_gpu = decide_execution_profile(false, BackendKind::Cpu, false);
+    const ExecutionProfile no_backend = decide_execution_profile(false, BackendKind::Cpu, true);
+    const ExecutionProfile mismatch = decide_execution_profile(true, BackendKind::Cpu, true);
     using Flags = std::vector<std::string>;
     const struct { const char* what; PassStart start; Flags want; } cases[] = {
         {"accelerated", {accelerated, true, true, false, true}, Flags{}},

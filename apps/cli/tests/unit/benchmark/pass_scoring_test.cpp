@@ -98,11 +98,11 @@ TEST(BuildPassResult, FreshFromThePass) {
     CanonicalProfile profile = canonical_profile();
     PassIdentity id;
     id.device_name = "CPU";
-    id.backend_kind = "cpu";
+    id.backend_kind = BackendKind::Cpu;
     id.prompt_pack_hash = std::string(64, 'a');
     id.model_sha256 = std::string(64, 'b');
     id.binary_sha256 = "unavailable";
-    id.profile = decide_execution_profile(false, "cpu", false);
+    id.profile = decide_execution_profile(false, BackendKind::Cpu, false);
     const std::vector<ScoredPrompt> prompts = {prompt_with(100, 1000, 20), prompt_with(110, 1000, 22),
                                                prompt_with(105, 1000, 21)};
     const PassFigures f = aggregate_pass(prompts);
@@ -113,7 +113,7 @@ TEST(BuildPassResult, FreshFromThePass) {
     EXPECT_EQ(r.real_model_size, "1.1B-Q4_K_M");
     EXPECT_EQ(r.backend_label, "llama.cpp (cpu)");
     EXPECT_EQ(r.n_gpu_layers, 0);
-    EXPECT_EQ(r.run_class, "verified_hash_mismatch");
+    EXPECT_EQ(run_class_text(r.run_class), "verified_hash_mismatch");
     EXPECT_EQ(r.benchmark_profile_id, "canonical_v1_1_tinyllama_q4km");
     EXPECT_EQ(r.methodology_version, "v1.1");
     EXPECT_EQ(r.timing_semantics_version, "v1.4.1");

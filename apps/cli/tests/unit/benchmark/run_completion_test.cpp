@@ -9,7 +9,7 @@
 namespace corvalite::benchmark {
 namespace {
 
-// A single compatibility pass as the fast pass loop returns it, before the workflow's touches.
+// A single compatibility pass as the pass returns it, before the run is completed.
 CanonicalRunResult fast_pass() {
     CanonicalRunResult r;
     r.score_decode_tok_s = 50.5;
@@ -22,8 +22,17 @@ CanonicalRunResult fast_pass() {
     return r;
 }
 
+// How a strict run of `run` and two other passes was judged, with `run` as the second.
+RunJudgement strict_judgement(const CanonicalRunResult& run) {
+    return {{{1, 1, 1, 1, 1}, pass_timing_of(run, 2), {3, 3, 3, 3, 3}},
+            1,
+            true,
+            {run.run_quality_status, run.run_quality_reason}};
+}
+
 TEST(RunCompletion, ASinglePassIsJudgedOnItsOwnAndStaysOffTheLeaderboard) {
-    const CanonicalRunResult r = complete_run_for_submission(fast_pass());
+    const CompletedRun completed = complete_fast_run(fast_pass());
+    const CanonicalRunResult& r = completed.run;
     EXPECT_EQ(run_quality_text(r.run_quality_status), "stable");
     EXPECT_EQ(r.run_quality_reason,
               "passed strict stability policy (range/cv: decode 0.00%/0.00%, prefill 0.00%/0.00%, ttft 0.00%/0.00%)");
@@ -32,19 +41,20 @@ TEST(RunCompletion, ASinglePassIsJudgedOnItsOwnAndStaysOffTheLeaderboard) {
     EXPECT_EQ(r.session_total_seconds, 41.9);
     EXPECT_EQ(r.timing_semantics_version, kTimingSemanticsVersion);
     EXPECT_FALSE(r.leaderboard_ready);
+    // The verdict travels with the run.
+    EXPECT_EQ(completed.stability, evaluate_strict_stability(r.pass_timings));
 }
 
-TEST(RunCompletion, FieldsThePassLoopFilledAreKept) {
-    CanonicalRunResult strict = fast_pass();
-    strict.strict_mode = true;
-    strict.session_total_seconds = 120.0;
-    strict.pass_timings = {{1, 1, 1, 1, 1}, {2, 2, 2, 2, 2}};
-    strict.timing_semantics_version = "v9";
-    const CanonicalRunResult r = complete_run_for_submission(strict);
-    EXPECT_EQ(run_quality_text(r.run_quality_status), "unstable");  // a strict run keeps its verdict
-    EXPECT_EQ(r.session_total_seconds, 120.0);
-    EXPECT_EQ(r.pass_timings.size(), 2u);
-    EXPECT_EQ(r.timing_semantics_version, "v9");
+TEST(RunCompletion, AStrictRunCarriesItsOwnVerdictOverAllItsPasses) {
+    const CanonicalRunResult r = complete_run(fast_pass(), strict_judgement(fast_pass()));
+    EXPECT_EQ(run_quality_text(r.run_quality_status), "unstable");  // the verdict given, not a single-pass one
+    EXPECT_EQ(r.run_quality_reason, "stability thresholds failed");
+    EXPECT_TRUE(r.strict_mode);
+    EXPECT_EQ(r.strict_pass_count, 3u);
+    EXPECT_EQ(r.strict_selected_pass, 2u);
+    EXPECT_DOUBLE_EQ(r.session_total_seconds, 1 + 41.9 + 3);
+    EXPECT_EQ(r.pass_timings.size(), 3u);
+    EXPECT_EQ(r.timing_semantics_version, "v1.4.1");
 }
 
 TEST(RunCompletion, LeaderboardNeedsStrictVerifiedStableAndTheExpectedModel) {
@@ -54,7 +64,7 @@ TEST(RunCompletion, LeaderboardNeedsStrictVerifiedStableAndTheExpectedModel) {
     ready.run_quality_status = RunQuality::Stable;
     ready.run_flags = {"context_sweep_skipped"};
     EXPECT_TRUE(leaderboard_ready_for(ready));
-    EXPECT_TRUE(complete_run_for_submission(ready).leaderboard_ready);
+    EXPECT_TRUE(complete_run(ready, strict_judgement(ready)).leaderboard_ready);
 
     CanonicalRunResult fast = ready;
     fast.strict_mode = false;
@@ -66,8 +76,11 @@ TEST(RunCompletion, LeaderboardNeedsStrictVerifiedStableAndTheExpectedModel) {
     mismatch.run_flags.push_back("model_sha256_mismatch");
     for (const CanonicalRunResult& r : {fast, compat, unstable, mismatch}) {
         EXPECT_FALSE(leaderboard_ready_for(r));
-        EXPECT_FALSE(complete_run_for_submission(r).leaderboard_ready);
+        RunJudgement judgement = strict_judgement(r);
+        judgement.strict = r.strict_mode;
+        EXPECT_FALSE(complete_run(r, judgement).leaderboard_ready);
     }
+    EXPECT_FALSE(complete_fast_run(ready).run.leaderboard_ready);
 }
 
 TEST(RunCompletion, MeasuredSecondsAreWholeAndSaturate) {

@@ -70,18 +70,18 @@ TEST(CanonicalRunResult, PassTimingCarriesTheScores) {
 TEST(ExecutionProfile, DecisionTable) {
     struct Case {
         bool accelerator;
-        const char* backend_kind;
+        BackendKind backend_kind;
         bool gpu_detected;
         const char* profile;
         const char* reason;
     };
     const Case cases[] = {
-        {true, "vulkan", true, "verified_gpu_v1_1", "verified_gpu"},
-        {true, "cuda", false, "verified_gpu_v1_1", "verified_gpu"},
-        {false, "cpu", false, "real_compat_cpu", "no_gpu_detected"},
-        {true, "cpu", false, "real_compat_cpu", "no_gpu_detected"},
-        {false, "cpu", true, "real_compat_cpu", "no_accelerated_backend"},
-        {true, "cpu", true, "real_compat_cpu", "gpu_driver_runtime_mismatch"},
+        {true, BackendKind::Vulkan, true, "verified_gpu_v1_1", "verified_gpu"},
+        {true, BackendKind::Cuda, false, "verified_gpu_v1_1", "verified_gpu"},
+        {false, BackendKind::Cpu, false, "real_compat_cpu", "no_gpu_detected"},
+        {true, BackendKind::Cpu, false, "real_compat_cpu", "no_gpu_detected"},
+        {false, BackendKind::Cpu, true, "real_compat_cpu", "no_accelerated_backend"},
+        {true, BackendKind::Cpu, true, "real_compat_cpu", "gpu_driver_runtime_mismatch"},
     };
     for (const Case& c : cases) {
         const ExecutionProfile p = decide_execution_profile(c.accelerator, c.backend_kind, c.gpu_detected);

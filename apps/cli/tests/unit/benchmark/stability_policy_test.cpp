@@ -1,6 +1,8 @@
 #include "benchmark/stability_policy.hpp"
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
@@ -20,6 +22,16 @@ void expect_pct(double actual, double expected, const char* what) {
     } else {
         EXPECT_NEAR(actual, expected, 0.005) << what;
     }
+}
+
+// Passes with the figures at each position of the three lists (of equal length).
+std::vector<PassTiming> passes_of(const std::vector<double>& decode, const std::vector<double>& prefill,
+                                  const std::vector<double>& ttft) {
+    std::vector<PassTiming> passes;
+    for (std::size_t i = 0; i < decode.size(); ++i) {
+        passes.push_back(PassTiming{static_cast<std::uint32_t>(i + 1), decode[i], prefill[i], ttft[i], 10});
+    }
+    return passes;
 }
 
 struct PolicyCase {
@@ -46,7 +58,7 @@ std::vector<PolicyCase> policy_cases() {
          "passed strict stability policy (range/cv: decode 4.43%/2.09%, prefill 0.00%/0.00%, ttft 0.00%/0.00%)"},
         {"cv exactly at its limit is within", {97.5, 102.5}, {98, 102}, {30, 30}, 5.0, 2.5, 4.0, 2.0, 0, 0, {},
          "passed strict stability policy (range/cv: decode 5.00%/2.50%, prefill 4.00%/2.00%, ttft 0.00%/0.00%)"},
-        {"zero and negative means give 0", {0, 0, 0}, {-1, -2}, {-5, 3}, 0, 0, 0, 0, 0, 0, {}, kZeroReason},
+        {"zero and negative means give 0", {0, 0, 0}, {-1, -2, 0}, {-5, 3, 0}, 0, 0, 0, 0, 0, 0, {}, kZeroReason},
         {"several violations in metric order", {100, 110}, {100, 120}, {100, 130},
          9.52, 4.76, 18.18, 9.09, 26.09, 13.04,
          {"decode range 9.52% > 4.0% and cv 4.76% > 2.5%", "prefill range 18.18% > 5.0% and cv 9.09% > 3.0%",
@@ -64,7 +76,9 @@ std::vector<PolicyCase> policy_cases() {
 TEST(StabilityPolicy, JudgesEachMetricAgainstBothLimits) {
     for (const PolicyCase& c : policy_cases()) {
         SCOPED_TRACE(c.name);
-        const StabilityEvaluation e = evaluate_strict_stability(c.decode, c.prefill, c.ttft, {});
+        ASSERT_EQ(c.prefill.size(), c.decode.size());
+        ASSERT_EQ(c.ttft.size(), c.decode.size());
+        const StabilityEvaluation e = evaluate_strict_stability(passes_of(c.decode, c.prefill, c.ttft));
         expect_pct(e.decode_range_pct, c.decode_range, "decode range");
         expect_pct(e.decode_cv_pct, c.decode_cv, "decode cv");
         expect_pct(e.prefill_range_pct, c.prefill_range, "prefill range");
@@ -123,9 +137,7 @@ TEST(StabilityPolicy, RepresentativePassIsClosestToTheMedians) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(select_representative_pass(c.passes), c.selected);
-        std::vector<double> decode;
-        for (const PassTiming& p : c.passes) decode.push_back(p.decode_tok_s);
-        EXPECT_EQ(evaluate_strict_stability(decode, {}, {}, c.passes).selected_pass_index, c.selected);
+        EXPECT_EQ(evaluate_strict_stability(c.passes).selected_pass_index, c.selected);
     }
 }
 

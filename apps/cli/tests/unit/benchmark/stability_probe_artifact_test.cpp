@@ -22,7 +22,7 @@ TEST(StabilityProbeArtifact, DocumentText) {
     CanonicalRunResult r;
     r.benchmark_profile_id = "canonical_v1_1_tinyllama_q4km";
     r.methodology_version = "v1.1";
-    r.backend_kind = "vulkan";
+    r.backend_kind = BackendKind::Vulkan;
     r.n_gpu_layers = 1000;
     r.execution_profile = ExecutionProfileKind::VerifiedGpu;
     r.gpu_physical_detected = true;

@@ -87,11 +87,11 @@ inline benchmark::CanonicalRunResult accelerated_run() {
     r.score_prefill_tok_s = 2500.5;
     r.score_ttft_ms_p50 = 12.5;
     r.decode_samples = {{0, 256, 1.7, 150.58823529411765, 100, 0.04, 2500.0, 12.5}};
-    r.backend_kind = "vulkan";
+    r.backend_kind = benchmark::BackendKind::Vulkan;
     r.n_gpu_layers = 1000;
     r.model_sha256 = std::string(64, 'b');
     r.binary_sha256 = "unavailable";
-    r.run_class = "verified";
+    r.run_class = benchmark::RunClass::Verified;
     r.run_flags = {"context_sweep_skipped", "strict_stability_enabled_3runs"};
     r.execution_profile = benchmark::ExecutionProfileKind::VerifiedGpu;
     r.gpu_physical_detected = true;

@@ -118,9 +118,15 @@ TEST(EndOfRunReport, ScoreGuide) {
                   "  Class: C\n");
 }
 
-TEST(EndOfRunReport, StabilityCheckUsesStoredRangesAndFreshCoefficients) {
+// The stability verdict over a run's passes, as the run carries it to its end.
+benchmark::StabilityEvaluation verdict_of(const benchmark::CanonicalRunResult& run) {
+    return benchmark::evaluate_strict_stability(run.pass_timings);
+}
+
+TEST(EndOfRunReport, StabilityCheckUsesStoredRangesAndTheVerdictsCoefficients) {
     RecordingOutput stable;
-    workflow::print_stability_check(stable, results_service::testing::accelerated_run());
+    const benchmark::CanonicalRunResult run = results_service::testing::accelerated_run();
+    workflow::print_stability_check(stable, run, verdict_of(run));
     EXPECT_EQ(stable.out_text(),
               "\n[INFO] STABILITY CHECK\n" + std::string(37, '-') +
                   "\n"
@@ -133,7 +139,7 @@ TEST(EndOfRunReport, StabilityCheckUsesStoredRangesAndFreshCoefficients) {
     benchmark::CanonicalRunResult shaky = results_service::testing::accelerated_run();
     shaky.pass_timings = {{1, 100, 1000, 10, 5}, {2, 150, 2000, 20, 5}, {3, 200, 3000, 30, 5}};
     RecordingOutput unstable;
-    workflow::print_stability_check(unstable, shaky);
+    workflow::print_stability_check(unstable, shaky, verdict_of(shaky));
     const std::string& text = unstable.out_text();
     EXPECT_NE(text.find("  failed_metrics=decode range "), std::string::npos) << text;
     EXPECT_NE(text.find(" | prefill range "), std::string::npos) << text;
@@ -142,9 +148,25 @@ TEST(EndOfRunReport, StabilityCheckUsesStoredRangesAndFreshCoefficients) {
     benchmark::CanonicalRunResult empty = results_service::testing::accelerated_run();
     empty.pass_timings.clear();
     RecordingOutput none;
-    workflow::print_stability_check(none, empty);
+    workflow::print_stability_check(none, empty, verdict_of(empty));
     EXPECT_NE(none.out_text().find("  decode range/cv=1.25% / 0.00% (range limit 4.0%)\n"), std::string::npos);
     EXPECT_EQ(none.out_text().find("failed_metrics"), std::string::npos);
+}
+
+TEST(EndOfRunReport, StabilityCheckShowsTheVerdictItIsHanded) {
+    const benchmark::CanonicalRunResult run = results_service::testing::accelerated_run();
+    benchmark::StabilityEvaluation verdict = verdict_of(run);
+    verdict.decode_cv_pct = 9.5;
+    verdict.failed_metrics = {"decode range 9.00% > 4.0% and cv 9.50% > 2.5%"};
+    verdict.retry_guidance = "Retry later.";
+    RecordingOutput out;
+    workflow::print_stability_check(out, run, verdict);
+    const std::string& text = out.out_text();
+    EXPECT_NE(text.find("  decode range/cv=1.25% / 9.50% (range limit 4.0%)\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("  failed_metrics=decode range 9.00% > 4.0% and cv 9.50% > 2.5%\n"
+                        "  retry_guidance=Retry later.\n"),
+              std::string::npos)
+        << text;
 }
 
 results_service::SubmitResponse eligible_answer() {

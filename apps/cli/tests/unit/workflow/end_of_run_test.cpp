@@ -26,12 +26,13 @@ struct Shown {
 Shown show(const results_service::SubmissionOutcome& outcome) {
     const HardwareInfo hardware = results_service::testing::desktop();
     const benchmark::CanonicalRunResult run = results_service::testing::accelerated_run();
+    const benchmark::StabilityEvaluation stability = benchmark::evaluate_strict_stability(run.pass_timings);
     const std::optional<results_service::BenchmarkSession> session = results_service::testing::session();
     const std::optional<std::string> no_reason;
     Shown shown;
     RecordingOutput out;
     shown.exit_code = exit_status(workflow::show_submission_outcome(
-        outcome, {hardware, run, 5, session, no_reason, false}, allowlists(),
+        outcome, {hardware, run, stability, 5, session, no_reason, false}, allowlists(),
         [&](const std::string& a) { shown.opened.push_back(a); }, out));
     shown.out = out.out_text();
     return shown;

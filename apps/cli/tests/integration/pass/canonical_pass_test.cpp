@@ -262,7 +262,7 @@ TEST_F(PassTest, ACachedModelWithAnotherDigestRunsFlaggedWhenTheHubHasNoFreshCop
     EXPECT_EQ(r->strict_pass_count, 3u);
     EXPECT_EQ(r->model_sha256, sha256_hex(read_file(CORVALITE_TINY_MODEL)));
     EXPECT_EQ(std::count(r->run_flags.begin(), r->run_flags.end(), "model_sha256_mismatch"), 1);
-    EXPECT_EQ(r->run_class, "verified_hash_mismatch");
+    EXPECT_EQ(r->run_class, benchmark::RunClass::VerifiedHashMismatch);
     EXPECT_EQ(read_file(model_path()), read_file(CORVALITE_TINY_MODEL));
 
     EXPECT_EQ(read_lines(log_path()).size(), 1u);  // asked once for the whole run

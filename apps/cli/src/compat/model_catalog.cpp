@@ -8,6 +8,8 @@ constexpr const char* kSource = "HuggingFace";
 }  // namespace
 
 std::vector<ModelInfo> builtin_model_catalog() {
+    // One model to two lines; the formatter would give each field a line of its own.
+    // clang-format off
     // id, name, description, vendor, family, parameter size, context sizes, tags, source,
     // recommended quantisation, minimum and recommended video memory (GB).
     return {
@@ -66,6 +68,7 @@ std::vector<ModelInfo> builtin_model_catalog() {
         {"yi-1.5-34b", "Yi 1.5 34B", "Yi 1.5 34B model", "01-ai", "Yi", "34B",
          {4096}, {"multilingual", "large"}, kSource, "Q4_K_M", 20.0f, 32.0f},
     };
+    // clang-format on
 }
 
 }  // namespace corvalite

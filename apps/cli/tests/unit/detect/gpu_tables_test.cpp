@@ -30,6 +30,7 @@ struct Case {
 
 TEST(GpuTables, NameLookupsFirstRowWinsForEveryVendor) {
     const std::pair<double, double> rtx4080{48.7, 97.4};
+    // clang-format off
     const Case cases[] = {
         {"NVIDIA GeForce RTX 4090", GpuVendor::Nvidia, "Ada Lovelace", Tflops{{82.6, 165.2}}, 16384, 450, "8.9",
          {"CUDA", "cuDNN", "Tensor Cores", "RT Cores"}, 1008.0},
@@ -65,6 +66,7 @@ TEST(GpuTables, NameLookupsFirstRowWinsForEveryVendor) {
         {"GeForce rtx 4090 in lower case", GpuVendor::Nvidia, "Ada Lovelace", Tflops{{82.6, 165.2}}, 16384, 450,
          "8.9", {"CUDA", "cuDNN"}, 1008.0},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const GpuSpec spec = lookup_gpu_spec(c.name, c.vendor);

@@ -19,8 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t at = 0; at + 5 <= pieces.size() && laid < 8; at += 5) {
         const std::string& name = pieces[at];
         // A kernel name is one path component.
-        if (name.empty() || name.size() > 200 || name == "." || name == ".." ||
-            name.find('/') != std::string::npos)
+        if (name.empty() || name.size() > 200 || name == "." || name == ".." || name.find('/') != std::string::npos)
             continue;
         const std::string disk = "sys/block/" + name;
         host.write(disk + "/device/model", pieces[at + 1]);

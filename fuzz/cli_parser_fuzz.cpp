@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <variant>
 
-#include "fuzz_input.hpp"
 #include "cli/cli_parse.hpp"
+#include "fuzz_input.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace corvalite;

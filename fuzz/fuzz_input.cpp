@@ -48,8 +48,8 @@ TempHostRoot::~TempHostRoot() {
 void TempHostRoot::write(std::string_view relative, std::string_view content) const {
     const auto path = platform::host_path(root_, relative);
     std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(content.data(),
-                                                                   static_cast<std::streamsize>(content.size()));
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(content.data(), static_cast<std::streamsize>(content.size()));
 }
 
 void TempHostRoot::clear() const {

@@ -6,8 +6,8 @@
 #include <cstdlib>
 
 #include "fuzz_input.hpp"
-#include "results_service/hardware_only_submission.hpp"
 #include "net/network_policy.hpp"
+#include "results_service/hardware_only_submission.hpp"
 #include "results_service/submit_response.hpp"
 
 namespace {
@@ -15,8 +15,8 @@ namespace {
 using namespace corvalite;
 
 const net::NetworkAllowlists& allowlists() {
-    static const auto lists = net::network_allowlists_from_bases("https://api.corvalite.invalid/api",
-                                                                      "https://corvalite.invalid/api");
+    static const auto lists =
+        net::network_allowlists_from_bases("https://api.corvalite.invalid/api", "https://corvalite.invalid/api");
     if (!lists) std::abort();
     return *lists;
 }

@@ -6,11 +6,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <strings.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
-#include <strings.h>
 #include <thread>
 
 namespace fake_service {
@@ -79,8 +79,8 @@ std::string generated_bytes(const std::string& body, std::uint64_t pad, std::uin
 
 /// A body of `pad_bytes` blanks and `repeat` copies of the body, made as it goes out so
 /// that a body of gigabytes costs the server no memory; with or without a length.
-void play_generated_body(const Answer& answer, std::shared_ptr<const std::string> body,
-                         const std::string& content_type, httplib::Response& res) {
+void play_generated_body(const Answer& answer, std::shared_ptr<const std::string> body, const std::string& content_type,
+                         httplib::Response& res) {
     const std::uint64_t pad = answer.pad_bytes;
     const std::uint64_t total = pad + body->size() * answer.repeat;
     if (answer.chunked) {
@@ -97,7 +97,8 @@ void play_generated_body(const Answer& answer, std::shared_ptr<const std::string
     }
     res.set_content_provider(static_cast<std::size_t>(total), content_type.c_str(),
                              [body, pad](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-                                 const std::string piece = generated_bytes(*body, pad, offset, std::min(length, kPiece));
+                                 const std::string piece =
+                                     generated_bytes(*body, pad, offset, std::min(length, kPiece));
                                  return sink.write(piece.data(), piece.size());
                              });
 }

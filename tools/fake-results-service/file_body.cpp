@@ -24,8 +24,7 @@ struct OpenFile {
 };
 
 /// Sends bytes [offset, offset + length) of the file through the sink, one chunk.
-bool send_chunk(OpenFile& f, std::size_t offset, std::size_t length, httplib::DataSink& sink,
-                const Options& options) {
+bool send_chunk(OpenFile& f, std::size_t offset, std::size_t length, httplib::DataSink& sink, const Options& options) {
     if (options.slow_ms > 0 && offset > 0) {
         std::this_thread::sleep_for(std::chrono::milliseconds(options.slow_ms));
     }

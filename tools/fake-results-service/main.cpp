@@ -65,8 +65,8 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     const auto server = make_server(options);
     if (!server->is_valid()) {
-        std::fprintf(stderr, "fake-results-service: cannot use certificate %s with key %s\n",
-                     options.tls_cert.c_str(), options.tls_key.c_str());
+        std::fprintf(stderr, "fake-results-service: cannot use certificate %s with key %s\n", options.tls_cert.c_str(),
+                     options.tls_key.c_str());
         return 1;
     }
 

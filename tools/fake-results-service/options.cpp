@@ -16,7 +16,7 @@ struct PathSwitch {
 };
 
 const PathSwitch kPathSwitches[] = {
-    {"--serve-dir", &Options::serve_dir, "a folder"}, {"--log", &Options::log_path, "a file"},
+    {"--serve-dir", &Options::serve_dir, "a folder"},  {"--log", &Options::log_path, "a file"},
     {"--scenario", &Options::scenario_path, "a file"}, {"--tls-cert", &Options::tls_cert, "a file"},
     {"--tls-key", &Options::tls_key, "a file"},
 };

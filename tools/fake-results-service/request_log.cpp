@@ -42,8 +42,8 @@ void RequestLog::record(const httplib::Request& req) {
     // The query as it came on the request line, still encoded.
     const auto question = req.target.find('?');
     const std::string query = question == std::string::npos ? "" : req.target.substr(question + 1);
-    nlohmann::ordered_json line = {{"method", req.method}, {"path", req.path},       {"query", query},
-                                   {"target", req.target}, {"headers", headers},     {"body", req.body}};
+    nlohmann::ordered_json line = {{"method", req.method}, {"path", req.path},   {"query", query},
+                                   {"target", req.target}, {"headers", headers}, {"body", req.body}};
     const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     std::lock_guard lock(mutex_);
     std::fwrite(text.data(), 1, text.size(), file_);

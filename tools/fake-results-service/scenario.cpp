@@ -33,9 +33,9 @@ bool is_route_key(const std::string& key) {
 
 std::variant<Answer, std::string> read_answer(const json& v) {
     if (!v.is_object()) return std::string("an answer must be an object");
-    static const std::set<std::string> known = {"status",         "body",           "headers",   "delay_ms",
-                                                "close",          "chunk_bytes",    "chunk_pause_ms",
-                                                "cut_after_bytes", "pad_bytes",     "repeat",    "chunked"};
+    static const std::set<std::string> known = {"status",    "body",        "headers",        "delay_ms",
+                                                "close",     "chunk_bytes", "chunk_pause_ms", "cut_after_bytes",
+                                                "pad_bytes", "repeat",      "chunked"};
     for (const auto& [key, _] : v.items()) {
         if (!known.contains(key)) return "unknown answer key \"" + key + "\"";
     }

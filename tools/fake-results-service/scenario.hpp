@@ -19,7 +19,7 @@ struct Answer {
     int status = 200;
     std::string body;
     std::vector<std::pair<std::string, std::string>> headers;  ///< in the order given
-    int delay_ms = 0;             ///< wait before the status line goes out
+    int delay_ms = 0;                                          ///< wait before the status line goes out
     std::size_t chunk_bytes = 0;  ///< trickle the body this many bytes at a time; 0 sends it whole
     int chunk_pause_ms = 0;       ///< pause before each trickled chunk after the first
     bool close = false;           ///< after the delay, drop the connection without answering

@@ -101,9 +101,7 @@ void fill_tensor(std::vector<float>& v, const TensorPlan& t, const ModelOptions&
         case Fill::TokenEmbedding:
             for (std::int64_t r = 0; r < t.ne1; ++r) v[r * t.ne0] = 1.0f;
             break;
-        case Fill::ResidualOutput:
-            std::fill(v.begin(), v.begin() + row0, 0.0f);
-            break;
+        case Fill::ResidualOutput: std::fill(v.begin(), v.begin() + row0, 0.0f); break;
         case Fill::OutputHead:
             for (std::int64_t r = 0; r < t.ne1; ++r) v[r * t.ne0] = r == eos ? kEogLogitWeight : 0.0f;
             break;
@@ -153,8 +151,8 @@ std::string write_float_model(const ModelOptions& o, bool f16, const std::string
     for (const TensorPlan& t : plan) {
         const bool matrix = t.ne1 > 1;
         const ggml_type type = matrix && f16 ? GGML_TYPE_F16 : GGML_TYPE_F32;
-        ggml_tensor* tensor = matrix ? ggml_new_tensor_2d(meta.get(), type, t.ne0, t.ne1)
-                                     : ggml_new_tensor_1d(meta.get(), type, t.ne0);
+        ggml_tensor* tensor =
+            matrix ? ggml_new_tensor_2d(meta.get(), type, t.ne0, t.ne1) : ggml_new_tensor_1d(meta.get(), type, t.ne0);
         ggml_set_name(tensor, t.name.c_str());
         gguf_add_tensor(g, tensor);
     }
@@ -179,8 +177,7 @@ std::string write_float_model(const ModelOptions& o, bool f16, const std::string
             bytes = halves.size() * sizeof(ggml_fp16_t);
         }
         const std::size_t pad = (alignment - bytes % alignment) % alignment;
-        if (std::fwrite(data, 1, bytes, file.get()) != bytes ||
-            std::fwrite(zeros.data(), 1, pad, file.get()) != pad) {
+        if (std::fwrite(data, 1, bytes, file.get()) != bytes || std::fwrite(zeros.data(), 1, pad, file.get()) != pad) {
             return "cannot write " + out_path;
         }
     }

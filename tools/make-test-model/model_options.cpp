@@ -100,9 +100,9 @@ ParseOutcome parse_command_line(const std::vector<std::string>& args) {
         }
         const std::string& v = args[++i];
         const std::pair<std::string_view, std::uint32_t*> counts[] = {
-            {"--layers", &inv.model.layers}, {"--embd", &inv.model.embd},   {"--ff", &inv.model.ff},
-            {"--heads", &inv.model.heads},   {"--kv-heads", &inv.model.kv_heads},
-            {"--context", &inv.model.context}, {"--threads", &inv.threads},
+            {"--layers", &inv.model.layers}, {"--embd", &inv.model.embd},         {"--ff", &inv.model.ff},
+            {"--heads", &inv.model.heads},   {"--kv-heads", &inv.model.kv_heads}, {"--context", &inv.model.context},
+            {"--threads", &inv.threads},
         };
         bool known = false;
         for (const auto& [name, field] : counts) {

@@ -91,13 +91,13 @@ nlohmann::ordered_json summary(const CanonicalRunResult& r) {
     const nlohmann::ordered_json run = r;
     nlohmann::ordered_json j = corvalite::json_members(
         run, {"execution_profile", "reason_code", "gpu_physical_detected", "gpu_acceleration_active", "backend_kind",
-              "backend_label", "device_name", "n_gpu_layers", "run_class", "run_flags", "model_sha256",
-              "binary_sha256", "score_decode_tok_s", "score_prefill_tok_s", "score_ttft_ms_p50", "total_time_s",
-              "total_tokens", "total_prompt_tokens"});
+              "backend_label", "device_name", "n_gpu_layers", "run_class", "run_flags", "model_sha256", "binary_sha256",
+              "score_decode_tok_s", "score_prefill_tok_s", "score_ttft_ms_p50", "total_time_s", "total_tokens",
+              "total_prompt_tokens"});
     j["prefill_tokens"] = nlohmann::ordered_json::array();
     for (const auto& s : r.decode_samples) j["prefill_tokens"].push_back(s.prefill_tokens);
-    j.update(corvalite::json_members(run, {"strict_mode", "strict_pass_count", "strict_selected_pass",
-                                           "run_quality_status"}));
+    j.update(corvalite::json_members(
+        run, {"strict_mode", "strict_pass_count", "strict_selected_pass", "run_quality_status"}));
     return j;
 }
 

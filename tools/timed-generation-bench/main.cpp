@@ -83,8 +83,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     // The scored prompt: the first canonical task padded for an accelerated pass, then cut.
-    auto prompt = corvalite::inference::build_canonical_prompt(
-        model, corvalite::benchmark::kCanonicalPrompts[0], 1024, 2048);
+    auto prompt =
+        corvalite::inference::build_canonical_prompt(model, corvalite::benchmark::kCanonicalPrompts[0], 1024, 2048);
     if (!prompt) {
         std::fprintf(stderr, "%s\n", prompt.error().message().c_str());
         return 1;

@@ -2,9 +2,7 @@
 
 namespace corvalite::benchmark {
 
-std::string canonical_model_id() {
-    return std::string(kCanonicalModelOwner) + "/" + std::string(kCanonicalModelName);
-}
+std::string canonical_model_id() { return std::string(kCanonicalModelOwner) + "/" + std::string(kCanonicalModelName); }
 
 CanonicalProfile canonical_profile() {
     CanonicalProfile p;

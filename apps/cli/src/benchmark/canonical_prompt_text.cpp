@@ -13,9 +13,7 @@ constexpr std::string_view kContextSentence =
 
 }  // namespace
 
-std::string canonical_context_block() {
-    return std::string(kContextSentence) + "\n" + std::string(kContextSentence);
-}
+std::string canonical_context_block() { return std::string(kContextSentence) + "\n" + std::string(kContextSentence); }
 
 std::string wrap_canonical_task(std::string_view task) {
     return fmt::format(

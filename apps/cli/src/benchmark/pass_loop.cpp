@@ -44,17 +44,17 @@ Result<CompletedRun> run_strict_passes(const PassRunner& run_pass, bool context_
         Result<CanonicalRunResult> pass = run_pass(context_sweep);
         if (!pass) return pass.error();
         out.outf("    decode={} tok/s | prefill={} tok/s | ttft={} ms\n", two_decimals(pass->score_decode_tok_s),
-             two_decimals(pass->score_prefill_tok_s), two_decimals(pass->score_ttft_ms_p50));
+                 two_decimals(pass->score_prefill_tok_s), two_decimals(pass->score_ttft_ms_p50));
         passes.push_back(std::move(*pass));
     }
     CompletedRun completed = complete_strict_run(passes);
     const StabilityEvaluation& e = completed.stability;
     out.outf("\n  {} Strict-mode summary:\n", tag_info());
     out.outf("    decode range/cv: {}% / {}% | prefill range/cv: {}% / {}% | ttft range/cv: {}% / {}%\n",
-         two_decimals(e.decode_range_pct), two_decimals(e.decode_cv_pct), two_decimals(e.prefill_range_pct),
-         two_decimals(e.prefill_cv_pct), two_decimals(e.ttft_range_pct), two_decimals(e.ttft_cv_pct));
+             two_decimals(e.decode_range_pct), two_decimals(e.decode_cv_pct), two_decimals(e.prefill_range_pct),
+             two_decimals(e.prefill_cv_pct), two_decimals(e.ttft_range_pct), two_decimals(e.ttft_cv_pct));
     out.outf("    selected canonical run: pass {}/{} (closest to multi-metric median)\n", e.selected_pass_index + 1,
-         kStrictPassCount);
+             kStrictPassCount);
     if (!e.failed_metrics.empty()) {
         out.outf("  {} Strict mode failed local stability policy: {}\n", tag_warn(), join(e.failed_metrics, "; "));
         out.outf("  {} {}\n", console::tag_info_blue(), e.retry_guidance);
@@ -95,7 +95,8 @@ Result<ProbeOutcome> run_stability_probe(const PassRunner& run_pass, std::uint64
              e.run_quality_reason);
     out.outf("    retry_guidance={}\n", e.retry_guidance);
     out.outf("  {} Artifact written: {}\n", tag_ok(), path.string());
-    return ProbeOutcome{path, e, e.run_quality_status == RunQuality::Stable ? ExitCode::success : ExitCode::not_completed};
+    return ProbeOutcome{path, e,
+                        e.run_quality_status == RunQuality::Stable ? ExitCode::success : ExitCode::not_completed};
 }
 
 Result<PassLoopOutcome> run_pass_loop(const PassRunner& run_pass, const PassLoopOptions& options, Output& out) {
@@ -111,8 +112,7 @@ Result<PassLoopOutcome> run_pass_loop(const PassRunner& run_pass, const PassLoop
             if (!run) return run.error();
             return PassLoopOutcome(std::move(*run));
         }
-        case PassLoopMode::Fast:
-            break;
+        case PassLoopMode::Fast: break;
     }
     Result<CompletedRun> run = run_fast_passes(run_pass, options.context_sweep);
     if (!run) return run.error();

@@ -67,7 +67,6 @@ struct PassLoopOptions {
 using PassLoopOutcome = std::variant<CompletedRun, ProbeOutcome>;
 
 /// The whole loop in the mode the options choose, reporting to `out`.
-Result<PassLoopOutcome> run_pass_loop(const PassRunner& run_pass, const PassLoopOptions& options,
-                                      console::Output& out);
+Result<PassLoopOutcome> run_pass_loop(const PassRunner& run_pass, const PassLoopOptions& options, console::Output& out);
 
 }  // namespace corvalite::benchmark

@@ -30,10 +30,9 @@ std::vector<double> figures_of(std::span<const PassTiming> passes, double PassTi
 // "Within" is <=; a percentage that is not a number is never within its limit.
 bool within(double value, double limit) { return value <= limit; }
 
-std::string failed_metric_text(std::string_view metric, double range, double range_limit, double cv,
-                               double cv_limit) {
-    return fmt::format("{} range {}% > {}% and cv {}% > {}%", metric, two_decimals(range),
-                       one_decimal(range_limit), two_decimals(cv), one_decimal(cv_limit));
+std::string failed_metric_text(std::string_view metric, double range, double range_limit, double cv, double cv_limit) {
+    return fmt::format("{} range {}% > {}% and cv {}% > {}%", metric, two_decimals(range), one_decimal(range_limit),
+                       two_decimals(cv), one_decimal(cv_limit));
 }
 
 }  // namespace
@@ -146,9 +145,8 @@ StabilityEvaluation evaluate_strict_stability(std::span<const PassTiming> passes
         e.run_quality_status = RunQuality::Stable;
         e.run_quality_reason = fmt::format(
             "passed strict stability policy (range/cv: decode {}%/{}%, prefill {}%/{}%, ttft {}%/{}%)",
-            two_decimals(e.decode_range_pct), two_decimals(e.decode_cv_pct),
-            two_decimals(e.prefill_range_pct), two_decimals(e.prefill_cv_pct),
-            two_decimals(e.ttft_range_pct), two_decimals(e.ttft_cv_pct));
+            two_decimals(e.decode_range_pct), two_decimals(e.decode_cv_pct), two_decimals(e.prefill_range_pct),
+            two_decimals(e.prefill_cv_pct), two_decimals(e.ttft_range_pct), two_decimals(e.ttft_cv_pct));
         e.retry_guidance = kRetryGuidanceStable;
     }
     return e;

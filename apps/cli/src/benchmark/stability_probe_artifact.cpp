@@ -22,9 +22,8 @@ std::filesystem::path stability_probe_path(const std::filesystem::path& artifact
     return artifact_base / "tests" / "fixtures" / "stability" / stability_probe_file_name(time);
 }
 
-nlohmann::ordered_json stability_probe_document(const std::string& recorded_at_utc,
-                                                const CanonicalRunResult& r, std::uint64_t probe_runs,
-                                                const std::vector<PassTiming>& timings,
+nlohmann::ordered_json stability_probe_document(const std::string& recorded_at_utc, const CanonicalRunResult& r,
+                                                std::uint64_t probe_runs, const std::vector<PassTiming>& timings,
                                                 const StabilityEvaluation& evaluation) {
     const nlohmann::ordered_json run = r;
     nlohmann::ordered_json j{{"recorded_at_utc", recorded_at_utc}};

@@ -27,8 +27,8 @@ std::filesystem::path stability_probe_path(const std::filesystem::path& artifact
 /// The artifact document: the representative pass's identity, the probe's pass count,
 /// every pass's timing and the verdict.
 nlohmann::ordered_json stability_probe_document(const std::string& recorded_at_utc,
-                                                const CanonicalRunResult& representative,
-                                                std::uint64_t probe_runs, const std::vector<PassTiming>& timings,
+                                                const CanonicalRunResult& representative, std::uint64_t probe_runs,
+                                                const std::vector<PassTiming>& timings,
                                                 const StabilityEvaluation& evaluation);
 
 /// Creates the folder of an artifact path and its missing parents; a failure carries only

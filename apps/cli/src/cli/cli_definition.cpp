@@ -88,11 +88,16 @@ struct FieldType<std::optional<T>> {
 // How an argument reads the value of a field of type T.
 template <class T>
 constexpr ArgKind kind_of() {
-    if constexpr (std::is_same_v<T, bool>) return ArgKind::Flag;
-    else if constexpr (std::is_same_v<T, std::string>) return ArgKind::Text;
-    else if constexpr (std::is_same_v<T, std::uint64_t>) return ArgKind::Count;
-    else if constexpr (std::is_same_v<T, float>) return ArgKind::Float;
-    else return ArgKind::Choice;
+    if constexpr (std::is_same_v<T, bool>)
+        return ArgKind::Flag;
+    else if constexpr (std::is_same_v<T, std::string>)
+        return ArgKind::Text;
+    else if constexpr (std::is_same_v<T, std::uint64_t>)
+        return ArgKind::Count;
+    else if constexpr (std::is_same_v<T, float>)
+        return ArgKind::Float;
+    else
+        return ArgKind::Choice;
 }
 
 // The field of the parsed record an argument fills.
@@ -302,11 +307,11 @@ CommandDef cli_subcommands(CommandDef command) {
         "run", "Run", "Run full canonical workflow: detect, benchmark, submit, and open results",
         joined({mode_positional<Run>(), yes_flag<Run>(), run_anonymous_flag<Run>(), context_sweep_flag<Run>()},
                pass_mode_options<Run>())));
-    subs.push_back(subcommand<Detect>(
-        "detect", "Detect", "Detect all hardware components",
-        {with_default(option(&Detect::format, 'f', "format", "FORMAT", "Output format"), "pretty"),
-         option(&Detect::output, 'o', "output", "OUTPUT", "Save to file"),
-         flag(&Detect::detailed, 'd', "detailed", "Include detailed info")}));
+    subs.push_back(
+        subcommand<Detect>("detect", "Detect", "Detect all hardware components",
+                           {with_default(option(&Detect::format, 'f', "format", "FORMAT", "Output format"), "pretty"),
+                            option(&Detect::output, 'o', "output", "OUTPUT", "Save to file"),
+                            flag(&Detect::detailed, 'd', "detailed", "Include detailed info")}));
     subs.push_back(subcommand<Check>(
         "check", "Check", "Check compatibility with local AI models",
         {with_default(positional(&Check::model, "model", "MODEL", "Model to check (e.g., \"llama-2-7b\", \"all\")"),
@@ -335,11 +340,11 @@ CommandDef cli_subcommands(CommandDef command) {
     subs.push_back(subcommand<Submit>("submit", "Submit", "Submit results to Corvalite database",
                                       {option(&Submit::api_url, 'a', "api-url", "API_URL", "API endpoint URL"),
                                        flag(&Submit::anonymous, 'A', "anonymous", "Anonymous submission")}));
-    subs.push_back(subcommand<Models>(
-        "models", "Models", "List supported local AI models",
-        {option(&Models::vendor, 'v', "vendor", "VENDOR", "Filter by vendor"),
-         option(&Models::min_vram, 'm', "min-vram", "MIN_VRAM", "Filter by minimum VRAM (GB)"),
-         option(&Models::max_vram, 'M', "max-vram", "MAX_VRAM", "Filter by maximum VRAM (GB)")}));
+    subs.push_back(
+        subcommand<Models>("models", "Models", "List supported local AI models",
+                           {option(&Models::vendor, 'v', "vendor", "VENDOR", "Filter by vendor"),
+                            option(&Models::min_vram, 'm', "min-vram", "MIN_VRAM", "Filter by minimum VRAM (GB)"),
+                            option(&Models::max_vram, 'M', "max-vram", "MAX_VRAM", "Filter by maximum VRAM (GB)")}));
     subs.push_back(subcommand<VerifyRelease>(
         "verify-release", "VerifyRelease", "Verify official release binaries or a local release manifest",
         {conflicting(
@@ -418,12 +423,10 @@ bool takes_value(const ArgDef& arg) {
         case ArgKind::Text:
         case ArgKind::Count:
         case ArgKind::Float:
-        case ArgKind::Choice:
-            return true;
+        case ArgKind::Choice: return true;
         case ArgKind::Flag:
         case ArgKind::Help:
-        case ArgKind::Version:
-            return false;
+        case ArgKind::Version: return false;
     }
     return false;
 }

@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "common/join.hpp"
 #include "cli/cli_help.hpp"
+#include "common/join.hpp"
 
 namespace corvalite::cli {
 namespace {
@@ -23,10 +23,8 @@ bool shows_usage(UsageErrorKind kind) {
 
 std::string usage_error_message(const UsageError& e) {
     switch (e.kind) {
-        case UsageErrorKind::UnknownArgument:
-            return fmt::format("unexpected argument '{}' found", e.word);
-        case UsageErrorKind::UnrecognizedSubcommand:
-            return fmt::format("unrecognized subcommand '{}'", e.word);
+        case UsageErrorKind::UnknownArgument: return fmt::format("unexpected argument '{}' found", e.word);
+        case UsageErrorKind::UnrecognizedSubcommand: return fmt::format("unrecognized subcommand '{}'", e.word);
         case UsageErrorKind::InvalidValue:
             if (e.word.empty()) return fmt::format("a value is required for '{}' but none was supplied", e.arg);
             return fmt::format("invalid value '{}' for '{}'", e.word, e.arg);
@@ -42,14 +40,12 @@ std::string usage_error_message(const UsageError& e) {
             for (const auto& arg : e.others) out += "\n  " + arg;
             return out;
         }
-        case UsageErrorKind::InvalidUtf8:
-            return "invalid UTF-8 was detected in one or more arguments";
+        case UsageErrorKind::InvalidUtf8: return "invalid UTF-8 was detected in one or more arguments";
         case UsageErrorKind::UnexpectedValue:
             return fmt::format("unexpected value '{}' for '{}' found; no more were expected", e.word, e.arg);
         case UsageErrorKind::MissingField:
             return fmt::format("the following required argument was not provided: {}", e.word);
-        case UsageErrorKind::UnknownSubcommandName:
-            return fmt::format("the subcommand '{}' wasn't recognized", e.word);
+        case UsageErrorKind::UnknownSubcommandName: return fmt::format("the subcommand '{}' wasn't recognized", e.word);
     }
     return {};
 }

@@ -4,9 +4,9 @@
 #include <optional>
 #include <string_view>
 
-#include "common/utf8.hpp"
 #include "cli/similarity.hpp"
 #include "cli/value_parsers.hpp"
+#include "common/utf8.hpp"
 
 namespace corvalite::cli {
 namespace {
@@ -83,8 +83,7 @@ std::variant<MatchedValue, UsageError> parse_value(const Level& level, const Arg
         return e;
     }
     switch (arg.kind) {
-        case ArgKind::Text:
-            return MatchedValue{std::string(word)};
+        case ArgKind::Text: return MatchedValue{std::string(word)};
         case ArgKind::Count: {
             auto count = parse_count(word);
             if (count) return MatchedValue{*count};
@@ -99,8 +98,7 @@ std::variant<MatchedValue, UsageError> parse_value(const Level& level, const Arg
             e.reason = number.error().message();
             return e;
         }
-        default:
-            return MatchedValue{true};
+        default: return MatchedValue{true};
     }
 }
 

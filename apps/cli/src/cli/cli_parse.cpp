@@ -1,17 +1,14 @@
 #include "cli/cli_parse.hpp"
 
-#include "common/utf8.hpp"
 #include "cli/cli_definition.hpp"
 #include "cli/cli_errors.hpp"
 #include "cli/cli_fill.hpp"
 #include "cli/cli_help.hpp"
 #include "cli/cli_matcher.hpp"
+#include "common/utf8.hpp"
 
 namespace corvalite::cli {
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 ParseOutcome parse_words(const std::vector<std::string>& words, std::string_view usage_name) {
     const CommandDef root = with_automatic_entries(cli_command());

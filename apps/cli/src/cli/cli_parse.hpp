@@ -1,5 +1,4 @@
 #pragma once
-#include "common/exit_code.hpp"
 // Turns the process's arguments into the parsed command line.
 
 #include <string>
@@ -7,8 +6,9 @@
 #include <variant>
 #include <vector>
 
-#include "console/output.hpp"
 #include "cli/cli_types.hpp"
+#include "common/exit_code.hpp"
+#include "console/output.hpp"
 
 namespace corvalite::cli {
 

@@ -98,8 +98,7 @@ struct VerifyRelease {
 };
 
 /// One variant per subcommand, in the order of definition and help.
-using Commands = std::variant<Run, Detect, Check, Fit, Benchmark, ContextSweep, Report, Submit, Models,
-                              VerifyRelease>;
+using Commands = std::variant<Run, Detect, Check, Fit, Benchmark, ContextSweep, Report, Submit, Models, VerifyRelease>;
 
 /// The parsed command line.
 struct Cli {

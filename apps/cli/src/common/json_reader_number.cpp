@@ -41,7 +41,8 @@ JsonStatus JsonCursor::f64_from_parts(bool positive, std::uint64_t significand, 
     const auto& pow10 = pow10_table();
     double f = static_cast<double>(significand);
     for (;;) {
-        const unsigned magnitude = exponent < 0 ? 0u - static_cast<unsigned>(exponent) : static_cast<unsigned>(exponent);
+        const unsigned magnitude =
+            exponent < 0 ? 0u - static_cast<unsigned>(exponent) : static_cast<unsigned>(exponent);
         if (magnitude < pow10.size()) {
             if (exponent >= 0) {
                 f *= pow10[magnitude];
@@ -86,10 +87,10 @@ JsonStatus JsonCursor::parse_exponent(bool positive, std::uint64_t significand, 
         }
         exp = exp * 10 + digit;
     }
-    const long long wide = positive_exp ? static_cast<long long>(starting_exp) + exp
-                                        : static_cast<long long>(starting_exp) - exp;
-    const int final_exp = static_cast<int>(std::clamp<long long>(wide, std::numeric_limits<int>::min(),
-                                                                 std::numeric_limits<int>::max()));
+    const long long wide =
+        positive_exp ? static_cast<long long>(starting_exp) + exp : static_cast<long long>(starting_exp) - exp;
+    const int final_exp =
+        static_cast<int>(std::clamp<long long>(wide, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     return f64_from_parts(positive, significand, final_exp, out);
 }
 
@@ -138,7 +139,8 @@ JsonStatus JsonCursor::parse_number(bool positive, std::uint64_t significand, Js
     const unsigned char c = peek_or_null();
     if (c == '.' || c == 'e' || c == 'E') {
         out.kind = JsonNumber::Kind::Float;
-        return c == '.' ? parse_decimal(positive, significand, 0, out.f) : parse_exponent(positive, significand, 0, out.f);
+        return c == '.' ? parse_decimal(positive, significand, 0, out.f)
+                        : parse_exponent(positive, significand, 0, out.f);
     }
     if (positive) {
         out.kind = JsonNumber::Kind::Unsigned;

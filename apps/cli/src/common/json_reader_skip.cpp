@@ -10,8 +10,14 @@ JsonStatus JsonCursor::ignore_escape() {
     unsigned char c = 0;
     if (auto e = next_or_eof(c)) return e;
     switch (c) {
-        case '"': case '\\': case '/': case 'b': case 'f': case 'n': case 'r': case 't':
-            return std::nullopt;
+        case '"':
+        case '\\':
+        case '/':
+        case 'b':
+        case 'f':
+        case 'n':
+        case 'r':
+        case 't': return std::nullopt;
         case 'u': {
             // Any four hex digits will do: whether they pair up does not matter here.
             std::uint16_t ignored = 0;

@@ -33,8 +33,8 @@ enum class ExtraValues { TrailingCharacters, InvalidLength };
 
 /// Reads a record named `type_name` ("struct {type_name}" in type errors).
 template <class T, std::size_t N>
-JsonStatus read_fields(JsonCursor& cursor, std::string_view type_name, const std::array<Field<T>, N>& fields,
-                       T& out, ExtraValues extra = ExtraValues::TrailingCharacters) {
+JsonStatus read_fields(JsonCursor& cursor, std::string_view type_name, const std::array<Field<T>, N>& fields, T& out,
+                       ExtraValues extra = ExtraValues::TrailingCharacters) {
     const std::string expecting = fmt::format("struct {}", type_name);
     const auto visit_seq = [&](SeqAccess& seq) -> JsonStatus {
         for (std::size_t i = 0; i < N; ++i) {

@@ -29,12 +29,15 @@ CalendarTime utc_calendar_time(std::chrono::system_clock::time_point time) {
 }
 
 std::string rfc3339_text(const CalendarTime& t) {
-    std::string out = fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}", t.year, t.month, t.day, t.hour, t.minute,
-                                  t.second);
+    std::string out =
+        fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}", t.year, t.month, t.day, t.hour, t.minute, t.second);
     if (t.nanosecond != 0) {
-        if (t.nanosecond % 1000000 == 0) out += fmt::format(".{:03}", t.nanosecond / 1000000);
-        else if (t.nanosecond % 1000 == 0) out += fmt::format(".{:06}", t.nanosecond / 1000);
-        else out += fmt::format(".{:09}", t.nanosecond);
+        if (t.nanosecond % 1000000 == 0)
+            out += fmt::format(".{:03}", t.nanosecond / 1000000);
+        else if (t.nanosecond % 1000 == 0)
+            out += fmt::format(".{:06}", t.nanosecond / 1000);
+        else
+            out += fmt::format(".{:09}", t.nanosecond);
     }
     const std::int32_t offset = t.utc_offset_seconds;
     const std::int32_t minutes = (offset < 0 ? -offset : offset) / 60;

@@ -28,9 +28,9 @@ inline constexpr std::string_view kAllQuery = "all";
 inline constexpr std::string_view kAllModels = "all models";
 
 // Table view.
-inline constexpr std::string_view kTableHeader = "\nModel                          | Status | Tier | VRAM  | Est. Tok/s\n";
-inline constexpr std::string_view kTableRule =
-    "───────────────────────────────┼────────┼──────┼───────┼───────────";
+inline constexpr std::string_view kTableHeader =
+    "\nModel                          | Status | Tier | VRAM  | Est. Tok/s\n";
+inline constexpr std::string_view kTableRule = "───────────────────────────────┼────────┼──────┼───────┼───────────";
 inline constexpr std::string_view kPass = "✓ PASS ";
 inline constexpr std::string_view kFail = "✗ FAIL ";
 std::string table_row(std::string_view name, std::string_view status, std::string_view tier, std::string_view vram_gb,

@@ -23,8 +23,11 @@ struct TierRow {
     std::string_view letter;
 };
 constexpr TierRow kTiers[] = {
-    {HardwareTier::S, 80.0f, "S"}, {HardwareTier::A, 24.0f, "A"}, {HardwareTier::B, 12.0f, "B"},
-    {HardwareTier::C, 8.0f, "C"},  {HardwareTier::D, -std::numeric_limits<float>::infinity(), "D"},
+    {HardwareTier::S, 80.0f, "S"},
+    {HardwareTier::A, 24.0f, "A"},
+    {HardwareTier::B, 12.0f, "B"},
+    {HardwareTier::C, 8.0f, "C"},
+    {HardwareTier::D, -std::numeric_limits<float>::infinity(), "D"},
 };
 static_assert(std::size(kTiers) == static_cast<std::size_t>(HardwareTier::D) + 1);
 
@@ -81,8 +84,7 @@ HardwareTier hardware_tier(float total) {
 
 std::string_view tier_letter(HardwareTier tier) { return kTiers[static_cast<std::size_t>(tier)].letter; }
 
-std::optional<std::uint32_t> max_context_for(const std::vector<std::uint32_t>& context_sizes,
-                                             std::uint64_t limit) {
+std::optional<std::uint32_t> max_context_for(const std::vector<std::uint32_t>& context_sizes, std::uint64_t limit) {
     if (context_sizes.empty()) return std::nullopt;
     std::optional<std::uint32_t> best;
     for (const std::uint32_t size : context_sizes)
@@ -118,17 +120,18 @@ CompatibilityResult estimate_compatibility(const HardwareInfo& hardware, const M
     r.is_compatible = total >= model.min_vram_gb;  // false when either side is NaN
     if (r.is_compatible) {
         // Widened before the multiplication so a very large headroom cannot wrap around.
-        const std::uint64_t limit =
-            std::uint64_t{saturating_u32((total - model.min_vram_gb) * 1024.0f * 2.0f)} * 1000u;
+        const std::uint64_t limit = std::uint64_t{saturating_u32((total - model.min_vram_gb) * 1024.0f * 2.0f)} * 1000u;
         r.max_context_size = max_context_for(model.context_sizes, limit);
     } else {
-        r.incompatibility_reason =
-            compat_text::insufficient_vram(one_decimal(model.min_vram_gb), one_decimal(total));
+        r.incompatibility_reason = compat_text::insufficient_vram(one_decimal(model.min_vram_gb), one_decimal(total));
     }
 
-    if (hardware.gpus.empty()) r.confidence = 0.5f;
-    else if (!primary) r.confidence = 0.7f;
-    else r.confidence = primary->vram_gb > 0.0 ? 0.95f : 0.7f;
+    if (hardware.gpus.empty())
+        r.confidence = 0.5f;
+    else if (!primary)
+        r.confidence = 0.7f;
+    else
+        r.confidence = primary->vram_gb > 0.0 ? 0.95f : 0.7f;
     return r;
 }
 
@@ -141,14 +144,12 @@ void sort_compat_results(std::vector<CompatibilityResult>& results) {
     std::stable_sort(results.begin(), results.end(), compare_compat_results);
 }
 
-std::vector<CompatibilityResult> check_results(const HardwareInfo& hardware, std::string_view query,
-                                               bool show_all) {
+std::vector<CompatibilityResult> check_results(const HardwareInfo& hardware, std::string_view query, bool show_all) {
     std::vector<CompatibilityResult> results;
     for (const ModelInfo& model : select_catalog_models(query, builtin_model_catalog()))
         results.push_back(estimate_compatibility(hardware, model));
     if (results.size() >= 2) sort_compat_results(results);
-    if (!show_all)
-        std::erase_if(results, [](const CompatibilityResult& r) { return !r.is_compatible; });
+    if (!show_all) std::erase_if(results, [](const CompatibilityResult& r) { return !r.is_compatible; });
     return results;
 }
 

@@ -48,8 +48,7 @@ float total_vram_gb(const HardwareInfo& hardware);
 HardwareTier hardware_tier(float total_vram_gb);
 
 /// The largest context size not above `limit`, else the first one; nothing for an empty list.
-std::optional<std::uint32_t> max_context_for(const std::vector<std::uint32_t>& context_sizes,
-                                             std::uint64_t limit);
+std::optional<std::uint32_t> max_context_for(const std::vector<std::uint32_t>& context_sizes, std::uint64_t limit);
 
 /// The verdict for one model on this hardware.
 CompatibilityResult estimate_compatibility(const HardwareInfo& hardware, const ModelInfo& model);
@@ -62,7 +61,6 @@ void sort_compat_results(std::vector<CompatibilityResult>& results);
 
 /// What `check` lists for a query: the selected entries' verdicts in selection order, sorted,
 /// and without the incompatible ones unless `show_all`.
-std::vector<CompatibilityResult> check_results(const HardwareInfo& hardware, std::string_view query,
-                                               bool show_all);
+std::vector<CompatibilityResult> check_results(const HardwareInfo& hardware, std::string_view query, bool show_all);
 
 }  // namespace corvalite

@@ -140,7 +140,8 @@ FitResult estimate_fit(const HardwareInfo& hardware, const SourcedCatalog& catal
         const auto entry = std::find_if(entries.begin(), entries.end(),
                                         [&](const CapabilityCatalogEntry& e) { return e.capability == name; });
         if (entry == entries.end()) continue;
-        for (const CapabilityCatalogModel& model : entry->models) fits.push_back(estimate_model_fit(hardware, name, model));
+        for (const CapabilityCatalogModel& model : entry->models)
+            fits.push_back(estimate_model_fit(hardware, name, model));
     }
     sort_model_fits(fits);
 

@@ -9,8 +9,10 @@ namespace corvalite::fit_text {
 // Verdicts (the status and confidence texts stand beside their types in fit_records.hpp).
 inline constexpr std::string_view kDefaultQuant = "Q4_K_M";
 inline constexpr std::string_view kWhyLikely = "Meets memory envelope (VRAM {:.1f}/{:.1f} GB, RAM {:.1f}/{:.1f} GB).";
-inline constexpr std::string_view kWhyExperimental = "Near-fit memory envelope; expect tighter throughput (~{:.1f} tok/s).";
-inline constexpr std::string_view kWhyNotRecommended = "Below memory requirements (needs {:.1f} GB VRAM / {:.1f} GB RAM).";
+inline constexpr std::string_view kWhyExperimental =
+    "Near-fit memory envelope; expect tighter throughput (~{:.1f} tok/s).";
+inline constexpr std::string_view kWhyNotRecommended =
+    "Below memory requirements (needs {:.1f} GB VRAM / {:.1f} GB RAM).";
 
 // Bottlenecks.
 inline constexpr std::string_view kNoGpu = "No accelerated GPU detected";
@@ -29,7 +31,8 @@ inline constexpr std::string_view kNoGpuLine = "  {} GPU: not detected (CPU comp
 inline constexpr std::string_view kRamLine = "  {} RAM: {:.1f} GB | CPU Threads: {}\n";
 inline constexpr std::string_view kTopModels = "[TOP MODELS]";
 inline constexpr std::string_view kModelLine = "  {}. {} [{}] | {} | {:.1f} tok/s\n";
-inline constexpr std::string_view kModelDetailLine = "     quant={} | min_vram={:.1f} GB | min_ram={:.1f} GB | confidence={}\n";
+inline constexpr std::string_view kModelDetailLine =
+    "     quant={} | min_vram={:.1f} GB | min_ram={:.1f} GB | confidence={}\n";
 inline constexpr std::string_view kNoCandidatesLine = "  {} No candidates available for this capability.\n";
 inline constexpr std::string_view kBottleneckTag = "[BOTTLENECK]";
 inline constexpr std::string_view kTaggedLine = "  {} {}\n";

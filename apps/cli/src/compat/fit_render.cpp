@@ -32,9 +32,9 @@ void add_models(std::string& out, const std::vector<ModelFit>& listed, const Pai
     out += fmt::format("{}\n", paint(text_of(fit_text::kTopModels).bold()));
     for (std::size_t i = 0; i < listed.size(); ++i) {
         const ModelFit& fit = listed[i];
-        out += fmt::format(fit_text::kModelLine, i + 1, console_safe_excerpt(fit.display_name),
-                           console_safe_excerpt(fit.capability), fit_status_text(fit.status),
-                           fit.estimated_decode_tok_s);
+        out +=
+            fmt::format(fit_text::kModelLine, i + 1, console_safe_excerpt(fit.display_name),
+                        console_safe_excerpt(fit.capability), fit_status_text(fit.status), fit.estimated_decode_tok_s);
         out += fmt::format(fit_text::kModelDetailLine, console_safe_excerpt(fit.quant), fit.min_vram_gb, fit.min_ram_gb,
                            fit_confidence_text(fit.confidence));
     }
@@ -69,17 +69,17 @@ std::string render_fit_text(const HardwareInfo& hardware, const FitResult& resul
                             bool color) {
     const Painter paint{color};
     const QuickFitSummary& summary = result.summary;
-    std::string out = fmt::format(fit_text::kCatalogLine, paint(text_of(fit_text::kInfoTag).dimmed()),
-                                  summary.capability, result.top_requested,
-                                  console_safe_excerpt(summary.catalog_version), result.catalog_source);
+    std::string out =
+        fmt::format(fit_text::kCatalogLine, paint(text_of(fit_text::kInfoTag).dimmed()), summary.capability,
+                    result.top_requested, console_safe_excerpt(summary.catalog_version), result.catalog_source);
     if (hardware.gpus.empty()) {
         out += fmt::format(fit_text::kNoGpuLine, paint(console::tag_warn()));
     } else {
         const GpuInfo& gpu = hardware.gpus.front();
         out += fmt::format(fit_text::kGpuLine, paint(console::tag_ok()), gpu.name, gpu.vram_gb);
     }
-    out += fmt::format(fit_text::kRamLine, paint(console::tag_ok()), hardware.memory.total_gb,
-                       hardware.cpu.logical_cores);
+    out +=
+        fmt::format(fit_text::kRamLine, paint(console::tag_ok()), hardware.memory.total_gb, hardware.cpu.logical_cores);
     out += "\n";
     add_models(out, summary.top_models, paint);
     out += fmt::format(fit_text::kTaggedLine, paint(text_of(fit_text::kBottleneckTag).bold()), summary.bottleneck);
@@ -95,15 +95,15 @@ nlohmann::json fit_output_json(const FitResult& result, const FitSubmission& sub
     const QuickFitSummary& summary = result.summary;
     nlohmann::json submitted = nullptr;
     nlohmann::json submit_error = nullptr;
-    std::visit(Overloaded{
-                   [](const FitNotSubmitted&) {},
-                   [&](const FitSubmitted& s) {
-                       submitted = {{"share_url", s.share_url}, {"submission_id", s.submission_id},
-                                    {"view_url", s.view_url}};
-                   },
-                   [&](const FitSubmitFailed& f) { submit_error = f.message; },
-               },
-               submission);
+    std::visit(
+        Overloaded{
+            [](const FitNotSubmitted&) {},
+            [&](const FitSubmitted& s) {
+                submitted = {{"share_url", s.share_url}, {"submission_id", s.submission_id}, {"view_url", s.view_url}};
+            },
+            [&](const FitSubmitFailed& f) { submit_error = f.message; },
+        },
+        submission);
     return {
         {"bottleneck", summary.bottleneck},
         {"capability", summary.capability},

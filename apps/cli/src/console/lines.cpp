@@ -29,7 +29,8 @@ std::string banner_text() {
     const std::string rule = "+" + std::string(inner, '-') + "+\n";
     auto centred = [&](std::string_view title) {
         const std::size_t left = (inner - title.size()) / 2;
-        return "|" + std::string(left, ' ') + std::string(title) + std::string(inner - left - title.size(), ' ') + "|\n";
+        return "|" + std::string(left, ' ') + std::string(title) + std::string(inner - left - title.size(), ' ') +
+               "|\n";
     };
     return "\n" + rule + centred("CORVALITE CLI") + "|" + std::string(14, ' ') + "Hardware Detection for Local AI" +
            std::string(17, ' ') + "|\n" + rule;

@@ -26,8 +26,7 @@ void print_detection_failure(Output& out, std::string_view label, const Error& e
 
 /// A failed action on standard error: "[ERR] {label}: {message}" with "[ERR]" and the
 /// label in red; with `blank_line_first` an empty line comes first.
-void print_failed_action(Output& out, std::string_view label, std::string_view message,
-                         bool blank_line_first = false);
+void print_failed_action(Output& out, std::string_view label, std::string_view message, bool blank_line_first = false);
 
 /// A command failure on standard error: an empty line, then "[ERR]" in red and the message.
 void print_command_failure(Output& out, std::string_view message);

@@ -21,8 +21,8 @@ std::string sgr_open(const Styled& value) {
     // Styles in the fixed order bold, dimmed, underline, reversed, italic, blink,
     // hidden, strikethrough; then the background, then the foreground.
     static constexpr std::pair<Style, const char*> kOrder[] = {
-        {Bold, "1"}, {Dimmed, "2"}, {Underline, "4"}, {Reversed, "7"},
-        {Italic, "3"}, {Blink, "5"}, {Hidden, "8"}, {Strikethrough, "9"},
+        {Bold, "1"},   {Dimmed, "2"}, {Underline, "4"}, {Reversed, "7"},
+        {Italic, "3"}, {Blink, "5"},  {Hidden, "8"},    {Strikethrough, "9"},
     };
     std::string codes;
     auto add = [&](std::string_view code) {

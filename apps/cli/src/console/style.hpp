@@ -14,15 +14,34 @@ namespace corvalite::console {
 
 /// Foreground colours; the value is the SGR code (background = code + 10).
 enum class Color : std::uint8_t {
-    Black = 30, Red, Green, Yellow, Blue, Magenta, Cyan, White,
-    BrightBlack = 90, BrightRed, BrightGreen, BrightYellow, BrightBlue, BrightMagenta,
-    BrightCyan, BrightWhite,
+    Black = 30,
+    Red,
+    Green,
+    Yellow,
+    Blue,
+    Magenta,
+    Cyan,
+    White,
+    BrightBlack = 90,
+    BrightRed,
+    BrightGreen,
+    BrightYellow,
+    BrightBlue,
+    BrightMagenta,
+    BrightCyan,
+    BrightWhite,
 };
 
 /// Text styles, combinable as bits.
 enum Style : std::uint8_t {
-    Bold = 1 << 0, Dimmed = 1 << 1, Italic = 1 << 2, Underline = 1 << 3,
-    Blink = 1 << 4, Reversed = 1 << 5, Hidden = 1 << 6, Strikethrough = 1 << 7,
+    Bold = 1 << 0,
+    Dimmed = 1 << 1,
+    Italic = 1 << 2,
+    Underline = 1 << 3,
+    Blink = 1 << 4,
+    Reversed = 1 << 5,
+    Hidden = 1 << 6,
+    Strikethrough = 1 << 7,
 };
 
 /// A text with its colouring. Build with `styled("x").bold().cyan()`.
@@ -32,8 +51,16 @@ struct Styled {
     std::optional<Color> bg;
     std::uint8_t styles = 0;
 
-    Styled with(Color c) const { Styled s = *this; s.fg = c; return s; }
-    Styled with(Style st) const { Styled s = *this; s.styles |= st; return s; }
+    Styled with(Color c) const {
+        Styled s = *this;
+        s.fg = c;
+        return s;
+    }
+    Styled with(Style st) const {
+        Styled s = *this;
+        s.styles |= st;
+        return s;
+    }
     Styled bold() const { return with(Bold); }
     Styled dimmed() const { return with(Dimmed); }
     Styled underline() const { return with(Underline); }
@@ -106,7 +133,8 @@ struct fmt::formatter<corvalite::console::Painted> {
             pad.align = static_cast<corvalite::console::Align>(align_of(*it));
             ++it;
         }
-        while (it != end && *it >= '0' && *it <= '9') pad.width = pad.width * 10 + static_cast<std::size_t>(*it++ - '0');
+        while (it != end && *it >= '0' && *it <= '9')
+            pad.width = pad.width * 10 + static_cast<std::size_t>(*it++ - '0');
         if (it != end && *it != '}') throw format_error("invalid format for a coloured text");
         return it;
     }

@@ -15,10 +15,22 @@ struct FeatureFlag {
 };
 
 const FeatureFlag kFeatureFlags[] = {
-    {"sse", "SSE"},           {"sse2", "SSE2"},           {"pni", "SSE3"},            {"ssse3", "SSSE3"},
-    {"sse4_1", "SSE4.1"},     {"sse4_2", "SSE4.2"},       {"avx", "AVX"},             {"fma", "FMA"},
-    {"avx2", "AVX2"},         {"avx512f", "AVX-512F"},    {"avx512dq", "AVX-512DQ"},  {"avx512cd", "AVX-512CD"},
-    {"avx512bw", "AVX-512BW"}, {"avx512vl", "AVX-512VL"}, {"bmi1", "BMI1"},           {"bmi2", "BMI2"},
+    {"sse", "SSE"},
+    {"sse2", "SSE2"},
+    {"pni", "SSE3"},
+    {"ssse3", "SSSE3"},
+    {"sse4_1", "SSE4.1"},
+    {"sse4_2", "SSE4.2"},
+    {"avx", "AVX"},
+    {"fma", "FMA"},
+    {"avx2", "AVX2"},
+    {"avx512f", "AVX-512F"},
+    {"avx512dq", "AVX-512DQ"},
+    {"avx512cd", "AVX-512CD"},
+    {"avx512bw", "AVX-512BW"},
+    {"avx512vl", "AVX-512VL"},
+    {"bmi1", "BMI1"},
+    {"bmi2", "BMI2"},
 };
 
 bool has(const std::vector<std::string>& list, std::string_view item) {

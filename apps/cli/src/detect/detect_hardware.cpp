@@ -30,8 +30,7 @@ Result<HardwareInfo> build_hardware_info(const platform::HostFacts& facts) {
     cpu.cache_l1_kb = caches.l1_kb;
     cpu.cache_l2_kb = caches.l2_kb;
     cpu.cache_l3_kb = caches.l3_kb;
-    cpu.estimated_performance_score =
-        performance_score(cpu.physical_cores, cpu.frequency_mhz, cpu.features, cpu.brand);
+    cpu.estimated_performance_score = performance_score(cpu.physical_cores, cpu.frequency_mhz, cpu.features, cpu.brand);
 
     record.memory =
         memory_info_from_bytes(facts.memory.total_bytes.value_or(0), facts.memory.available_bytes.value_or(0));

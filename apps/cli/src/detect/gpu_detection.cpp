@@ -32,9 +32,12 @@ std::string adapter_name(const platform::DisplayAdapterFacts& a) {
 
     const GpuVendor vendor = gpu_vendor_from_pci_id(a.pci.vendor);
     std::string maker;
-    if (vendor != GpuVendor::Unknown) maker = gpu_vendor_display_name(vendor);
-    else if (a.pci_names.vendor) maker = std::string(bracketed_or_whole(*a.pci_names.vendor));
-    else maker = fmt::format("Vendor {:04X}", a.pci.vendor);
+    if (vendor != GpuVendor::Unknown)
+        maker = gpu_vendor_display_name(vendor);
+    else if (a.pci_names.vendor)
+        maker = std::string(bracketed_or_whole(*a.pci_names.vendor));
+    else
+        maker = fmt::format("Vendor {:04X}", a.pci.vendor);
 
     const std::string model = a.pci_names.device ? std::string(bracketed_or_whole(*a.pci_names.device))
                                                  : fmt::format("Device {:04X}", a.pci.device);
@@ -81,8 +84,10 @@ std::vector<GpuInfo> gpus_from_facts(const std::vector<platform::DisplayAdapterF
         std::string name = adapter_name(a);
         if (is_software_adapter(name)) continue;
         std::uint64_t vram = 0;
-        if (a.nvml && a.nvml->memory_total_bytes) vram = *a.nvml->memory_total_bytes;
-        else if (a.pci.vram_total_bytes) vram = *a.pci.vram_total_bytes;
+        if (a.nvml && a.nvml->memory_total_bytes)
+            vram = *a.nvml->memory_total_bytes;
+        else if (a.pci.vram_total_bytes)
+            vram = *a.pci.vram_total_bytes;
         // Windows' SubSysId layout: subsystem device in the high half, subsystem vendor in the low.
         const std::uint32_t subsystem =
             (static_cast<std::uint32_t>(a.pci.subsystem_device) << 16) | a.pci.subsystem_vendor;

@@ -8,10 +8,14 @@ namespace corvalite {
 using Json = nlohmann::ordered_json;
 
 void to_json(Json& j, const SystemInfo& s) {
-    j = Json{{"hostname", s.hostname},     {"os_name", s.os_name},
-             {"os_version", s.os_version}, {"kernel_version", s.kernel_version},
-             {"architecture", s.architecture}, {"uptime_seconds", s.uptime_seconds},
-             {"user", s.user},             {"locale", s.locale}};
+    j = Json{{"hostname", s.hostname},
+             {"os_name", s.os_name},
+             {"os_version", s.os_version},
+             {"kernel_version", s.kernel_version},
+             {"architecture", s.architecture},
+             {"uptime_seconds", s.uptime_seconds},
+             {"user", s.user},
+             {"locale", s.locale}};
 }
 
 void to_json(Json& j, const CpuInfo& c) {
@@ -86,8 +90,8 @@ void to_json(Json& j, const DetectionConfidence& c) {
 }
 
 void to_json(Json& j, const HardwareInfo& r) {
-    j = Json{{"timestamp", r.timestamp}, {"system", r.system},   {"cpu", r.cpu},
-             {"memory", r.memory},       {"gpus", r.gpus},       {"storage", r.storage},
+    j = Json{{"timestamp", r.timestamp},  {"system", r.system}, {"cpu", r.cpu},
+             {"memory", r.memory},        {"gpus", r.gpus},     {"storage", r.storage},
              {"confidence", r.confidence}};
 }
 

@@ -18,8 +18,8 @@ std::string render_hardware_table(const HardwareInfo& r, bool color) {
     out += fmt::format("Frequency          | {} MHz\n", r.cpu.frequency_mhz);
     out += fmt::format("Memory             | {} GB\n", one_decimal(r.memory.total_gb));
     for (std::size_t i = 0; i < r.gpus.size(); ++i)
-        out += fmt::format("GPU {}              | {} [{} GB VRAM]\n", i, r.gpus[i].name,
-                           one_decimal(r.gpus[i].vram_gb));
+        out +=
+            fmt::format("GPU {}              | {} [{} GB VRAM]\n", i, r.gpus[i].name, one_decimal(r.gpus[i].vram_gb));
     return out;
 }
 

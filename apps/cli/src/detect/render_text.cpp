@@ -4,8 +4,8 @@
 
 #include "common/join.hpp"
 #include "common/number_text.hpp"
-#include "detect/hardware_names.hpp"
 #include "console/lines.hpp"
+#include "detect/hardware_names.hpp"
 
 namespace corvalite {
 namespace {
@@ -120,7 +120,8 @@ std::string storage_section(const std::vector<StorageDevice>& storage, const con
     }
     out += fmt::format(
         "\n  {}\n",
-        paint(styled("Note: Storage capacity affects model download availability, not inference performance.").dimmed()));
+        paint(
+            styled("Note: Storage capacity affects model download availability, not inference performance.").dimmed()));
     return out;
 }
 

@@ -32,8 +32,10 @@ std::optional<StorageDevice> classify_disk(const DiskFields& disk) {
     const std::string media = lower_for_matching(disk.media);
     const std::string interface = lower_for_matching(disk.interface);
     StorageType type = StorageType::Unknown;
-    if (contains(media, "ssd") || contains(interface, "nvme") || contains(model, "ssd")) type = StorageType::Ssd;
-    else if (contains(media, "hdd") || contains(model, "hdd")) type = StorageType::Hdd;
+    if (contains(media, "ssd") || contains(interface, "nvme") || contains(model, "ssd"))
+        type = StorageType::Ssd;
+    else if (contains(media, "hdd") || contains(model, "hdd"))
+        type = StorageType::Hdd;
 
     StorageDevice device;
     device.name = disk.model;

@@ -49,9 +49,7 @@ std::string text_or(const std::optional<std::string>& raw, std::string_view fall
 
 std::string clean_text(std::string_view raw) { return console::console_safe_text(raw); }
 
-std::string clean_trimmed(std::string_view raw) {
-    return clean_text(trim_unicode_white_space(utf8_lossy(raw)));
-}
+std::string clean_trimmed(std::string_view raw) { return clean_text(trim_unicode_white_space(utf8_lossy(raw))); }
 
 std::string linux_os_name(const std::optional<std::string>& kernel_release,
                           const std::map<std::string, std::string>& os_release) {

@@ -43,7 +43,7 @@ workflow::WorkflowSettings workflow_settings(const Settings& settings) {
 }
 
 ExitCode run_benchmark_command(const workflow::WorkflowRequest& request, const Settings& settings,
-                          console::Output& out) {
+                               console::Output& out) {
     const workflow::WorkflowHooks hooks{
         wait_for_line,
         [](const std::string& address) { (void)platform::open_in_default_app(address); },

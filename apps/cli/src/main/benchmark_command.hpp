@@ -2,11 +2,11 @@
 // The bare program, `run`, `benchmark` and `context-sweep`: the canonical benchmark,
 // whose end waits for Enter.
 
-#include "workflow/benchmark_workflow.hpp"
-#include "console/output.hpp"
-#include "common/exit_code.hpp"
 #include "cli/cli_types.hpp"
+#include "common/exit_code.hpp"
+#include "console/output.hpp"
 #include "main/settings.hpp"
+#include "workflow/benchmark_workflow.hpp"
 
 namespace corvalite {
 
@@ -24,6 +24,6 @@ workflow::WorkflowSettings workflow_settings(const Settings& settings);
 
 /// Runs the canonical benchmark, waits for Enter and returns the exit code to end with.
 ExitCode run_benchmark_command(const workflow::WorkflowRequest& request, const Settings& settings,
-                          console::Output& out);
+                               console::Output& out);
 
 }  // namespace corvalite

@@ -14,7 +14,8 @@ std::string check_query_label(std::string_view query) {
 
 std::string render_check_report(const HardwareInfo& hardware, const cli::Check& options, bool color) {
     using console::styled;
-    std::string out = console::render(console::tag_ok(), color) + " " + std::string(compat_text::kDetectionComplete) + "\n";
+    std::string out =
+        console::render(console::tag_ok(), color) + " " + std::string(compat_text::kDetectionComplete) + "\n";
     out += console::render(styled(compat_text::checking_for(check_query_label(options.model))).bold(), color) + "\n";
 
     const std::vector<CompatibilityResult> results = check_results(hardware, options.model, options.all);

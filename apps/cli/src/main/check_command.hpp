@@ -4,10 +4,10 @@
 #include <string>
 #include <string_view>
 
-#include "console/output.hpp"
-#include "common/exit_code.hpp"
-#include "detect/hardware_info.hpp"
 #include "cli/cli_types.hpp"
+#include "common/exit_code.hpp"
+#include "console/output.hpp"
+#include "detect/hardware_info.hpp"
 #include "main/settings.hpp"
 
 namespace corvalite {

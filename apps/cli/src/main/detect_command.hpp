@@ -1,9 +1,9 @@
 #pragma once
 // The `detect` command: shows this machine's hardware record and can save what it showed.
 
-#include "console/output.hpp"
-#include "common/exit_code.hpp"
 #include "cli/cli_types.hpp"
+#include "common/exit_code.hpp"
+#include "console/output.hpp"
 #include "main/settings.hpp"
 
 namespace corvalite {

@@ -1,9 +1,9 @@
 #pragma once
 // Runs the one command a parsed command line asks for.
 
-#include "console/output.hpp"
-#include "common/exit_code.hpp"
 #include "cli/cli_types.hpp"
+#include "common/exit_code.hpp"
+#include "console/output.hpp"
 #include "main/settings.hpp"
 
 namespace corvalite {

@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "cli/cli_definition.hpp"
 #include "common/json_text.hpp"
 #include "compat/fit_estimate.hpp"
 #include "compat/fit_events.hpp"
 #include "compat/fit_render.hpp"
-#include "cli/cli_definition.hpp"
 #include "main/host_detection.hpp"
 #include "results_service/api_client.hpp"
 #include "results_service/base_choice.hpp"

@@ -2,9 +2,9 @@
 // The `fit` command: an instant, estimated answer to which models of a capability run
 // well on this machine, without running any model.
 
-#include "console/output.hpp"
-#include "common/exit_code.hpp"
 #include "cli/cli_types.hpp"
+#include "common/exit_code.hpp"
+#include "console/output.hpp"
 #include "main/settings.hpp"
 
 namespace corvalite {

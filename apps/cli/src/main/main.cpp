@@ -4,9 +4,9 @@
 #include <string>
 #include <variant>
 
+#include "cli/cli_parse.hpp"
 #include "console/lines.hpp"
 #include "console/output.hpp"
-#include "cli/cli_parse.hpp"
 #include "main/dispatch.hpp"
 #include "main/process_end.hpp"
 #include "main/settings.hpp"

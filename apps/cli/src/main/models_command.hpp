@@ -1,9 +1,9 @@
 #pragma once
 // The `models` command: lists the built-in catalogue, optionally filtered.
 
-#include "console/output.hpp"
-#include "common/exit_code.hpp"
 #include "cli/cli_types.hpp"
+#include "common/exit_code.hpp"
+#include "console/output.hpp"
 
 namespace corvalite {
 

@@ -5,8 +5,7 @@
 namespace corvalite {
 
 void wait_for_line() {
-    for (int c; (c = std::getchar()) != EOF && c != '\n';) {
-    }
+    for (int c; (c = std::getchar()) != EOF && c != '\n';) {}
 }
 
 void pause_for_enter(console::Output& out) {

@@ -1,9 +1,9 @@
 #pragma once
 // The `report` command: writes the hardware record as an HTML, Markdown or JSON file.
 
-#include "console/output.hpp"
-#include "common/exit_code.hpp"
 #include "cli/cli_types.hpp"
+#include "common/exit_code.hpp"
+#include "console/output.hpp"
 #include "main/settings.hpp"
 
 namespace corvalite {

@@ -54,8 +54,7 @@ Settings read_settings(const console::EnvLookup& env, bool stdout_is_terminal) {
     s.locale = {env("LC_ALL"), env("LC_MESSAGES"), env("LANG"), env("SYSTEM_LOCALE")};
     const Result<net::NetworkAllowlists> built_in_hosts =
         net::network_allowlists_from_bases(kDefaultApiBaseUrl, kDefaultBackupApiBaseUrl);
-    s.api_bases.primary =
-        service_base(env, "CORVALITE_API_BASE_URL", kDefaultApiBaseUrl, *built_in_hosts, s.warnings);
+    s.api_bases.primary = service_base(env, "CORVALITE_API_BASE_URL", kDefaultApiBaseUrl, *built_in_hosts, s.warnings);
     s.api_bases.backup =
         service_base(env, "CORVALITE_BACKUP_API_BASE_URL", kDefaultBackupApiBaseUrl, *built_in_hosts, s.warnings);
     // Both bases passed the parser, so their hosts can be taken.

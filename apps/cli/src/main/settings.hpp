@@ -33,12 +33,12 @@ struct Settings {
     results_service::ApiBases api_bases;
     /// The hosts of the two bases: where --api-url and the results links may point.
     net::NetworkAllowlists allowlists;
-    std::string results_site;            ///< scheme and host of the backup base
-    std::string troubleshooting_url;     ///< the results site's troubleshooting page
-    std::string model_hub_url;           ///< CORVALITE_MODEL_HUB_URL, as given; checked when a download needs it
-    std::filesystem::path temp_dir;      ///< TMPDIR, else /tmp; the model cache lies below it
-    std::filesystem::path artifact_base; ///< where the stability probe writes, fixed by the build
-    bool color = false;                  ///< the colour decision for both streams
+    std::string results_site;             ///< scheme and host of the backup base
+    std::string troubleshooting_url;      ///< the results site's troubleshooting page
+    std::string model_hub_url;            ///< CORVALITE_MODEL_HUB_URL, as given; checked when a download needs it
+    std::filesystem::path temp_dir;       ///< TMPDIR, else /tmp; the model cache lies below it
+    std::filesystem::path artifact_base;  ///< where the stability probe writes, fixed by the build
+    bool color = false;                   ///< the colour decision for both streams
     /// Why a variable was ignored, one line each, for standard error at start.
     std::vector<std::string> warnings;
     friend bool operator==(const Settings&, const Settings&) = default;

@@ -7,18 +7,17 @@
 #include "console/lines.hpp"
 #include "console/safe_text.hpp"
 #include "main/host_detection.hpp"
+#include "main/submit_command_messages.hpp"
+#include "net/network_policy.hpp"
 #include "results_service/base_choice.hpp"
 #include "results_service/client_messages.hpp"
 #include "results_service/hardware_only_submission.hpp"
-#include "net/network_policy.hpp"
-#include "main/submit_command_messages.hpp"
 
 namespace corvalite {
 namespace {
 
 namespace text = submit_command_text;
 using console::styled;
-
 
 console::Styled plain(std::string_view s) { return styled(std::string(s)); }
 

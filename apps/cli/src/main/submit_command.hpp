@@ -1,9 +1,9 @@
 #pragma once
 // The `submit` command: sends this machine's hardware-only result to the results service.
 
-#include "console/output.hpp"
-#include "common/exit_code.hpp"
 #include "cli/cli_types.hpp"
+#include "common/exit_code.hpp"
+#include "console/output.hpp"
 #include "main/settings.hpp"
 
 namespace corvalite {

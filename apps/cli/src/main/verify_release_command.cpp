@@ -5,10 +5,7 @@
 #include "release_verify/verify_release.hpp"
 
 namespace corvalite {
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 ExitCode run_verify_release_command(const cli::VerifyRelease& options, console::Output& out) {
     namespace messages = release_verify::messages;

@@ -1,9 +1,9 @@
 #pragma once
 // The `verify-release` command: console lines around release verification.
 
-#include "console/output.hpp"
-#include "common/exit_code.hpp"
 #include "cli/cli_types.hpp"
+#include "common/exit_code.hpp"
+#include "console/output.hpp"
 
 namespace corvalite {
 

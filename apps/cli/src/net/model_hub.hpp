@@ -38,7 +38,7 @@ HubHop next_hub_hop(std::string_view from, std::string_view location);
 
 /// The hub address followed by "/{model_id}/resolve/{revision}/{filename}", the
 /// fields inserted as they are (they must have passed the artifact checks).
-std::string model_download_url(std::string_view hub_url, std::string_view model_id,
-                               std::string_view revision, std::string_view filename);
+std::string model_download_url(std::string_view hub_url, std::string_view model_id, std::string_view revision,
+                               std::string_view filename);
 
 }  // namespace corvalite::net

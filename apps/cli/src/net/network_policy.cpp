@@ -1,7 +1,7 @@
 #include "net/network_policy.hpp"
 
-#include "net/network_env.hpp"
 #include "common/utf8.hpp"
+#include "net/network_env.hpp"
 #include "net/network_policy_messages.hpp"
 
 namespace corvalite::net {

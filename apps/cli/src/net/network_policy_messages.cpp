@@ -24,13 +24,12 @@ std::string url_missing_host(std::string_view label) { return fmt::format("{} is
 
 std::string url_host_not_allowlisted(std::string_view label, std::string_view host) {
     return fmt::format(
-        "{} host '{}' is not in the trusted allowlist (set CORVALITE_ALLOW_UNSAFE_NETWORK=1 to override)", label,
-        host);
+        "{} host '{}' is not in the trusted allowlist (set CORVALITE_ALLOW_UNSAFE_NETWORK=1 to override)", label, host);
 }
 
 std::string url_needs_https(std::string_view label) {
-    return fmt::format(
-        "{} must use https outside local development (set CORVALITE_ALLOW_UNSAFE_NETWORK=1 to override)", label);
+    return fmt::format("{} must use https outside local development (set CORVALITE_ALLOW_UNSAFE_NETWORK=1 to override)",
+                       label);
 }
 
 }  // namespace corvalite::net::policy_messages

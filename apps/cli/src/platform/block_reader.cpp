@@ -47,8 +47,10 @@ std::vector<BlockDeviceFacts> read_block_devices(const HostRoot& root) {
         }
         d.size_bytes = parse_sectors(read_host_value(root, base + "size"));
         if (const auto rot = read_host_value(root, base + "queue/rotational")) {
-            if (*rot == "0") d.rotational = false;
-            else if (*rot == "1") d.rotational = true;
+            if (*rot == "0")
+                d.rotational = false;
+            else if (*rot == "1")
+                d.rotational = true;
         }
         const auto subsystem = std::filesystem::read_symlink(host_path(root, base + "device/subsystem"), link_ec);
         if (!link_ec) d.transport = subsystem.filename().string();

@@ -12,11 +12,11 @@ namespace corvalite::platform {
 
 /// One whole disk backed by a device.
 struct BlockDeviceFacts {
-    std::string name;                       ///< kernel name: "nvme0n1", "sda"
-    std::optional<std::string> model;       ///< device/model as written (often blank-padded)
+    std::string name;                         ///< kernel name: "nvme0n1", "sda"
+    std::optional<std::string> model;         ///< device/model as written (often blank-padded)
     std::optional<std::uint64_t> size_bytes;  ///< size (512-byte sectors) x 512
-    std::optional<bool> rotational;         ///< queue/rotational
-    std::string transport;                  ///< the device's subsystem: "nvme", "scsi", "virtio", ...
+    std::optional<bool> rotational;           ///< queue/rotational
+    std::string transport;                    ///< the device's subsystem: "nvme", "scsi", "virtio", ...
     friend bool operator==(const BlockDeviceFacts&, const BlockDeviceFacts&) = default;
 };
 

@@ -47,10 +47,14 @@ std::vector<CpuEntry> parse_cpuinfo(std::string_view text) {
         }
         if (entries.empty()) continue;
         CpuEntry& e = entries.back();
-        if (key == "model name") e.model_name = std::string(value);
-        else if (key == "vendor_id") e.vendor_id = std::string(value);
-        else if (key == "cpu MHz") e.mhz = std::string(value);
-        else if (key == "flags") e.flags = split_words(value);
+        if (key == "model name")
+            e.model_name = std::string(value);
+        else if (key == "vendor_id")
+            e.vendor_id = std::string(value);
+        else if (key == "cpu MHz")
+            e.mhz = std::string(value);
+        else if (key == "flags")
+            e.flags = split_words(value);
     }
     return entries;
 }

@@ -13,10 +13,10 @@ namespace corvalite::platform {
 
 /// One logical processor of /proc/cpuinfo; absent keys stay empty.
 struct CpuEntry {
-    std::string model_name;           ///< "model name"
-    std::string vendor_id;            ///< "vendor_id"
-    std::optional<std::string> mhz;   ///< "cpu MHz" as written ("3609.600")
-    std::vector<std::string> flags;   ///< "flags", split at white space
+    std::string model_name;          ///< "model name"
+    std::string vendor_id;           ///< "vendor_id"
+    std::optional<std::string> mhz;  ///< "cpu MHz" as written ("3609.600")
+    std::vector<std::string> flags;  ///< "flags", split at white space
 };
 
 /// The processor entries of a /proc/cpuinfo text, in file order.

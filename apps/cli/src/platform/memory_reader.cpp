@@ -24,8 +24,10 @@ std::optional<std::uint64_t> parse_kib(std::string_view value) {
 MemoryFacts parse_meminfo(std::string_view text) {
     MemoryFacts facts;
     for (const ProcField& field : proc_fields(text)) {
-        if (field.key == "MemTotal") facts.total_bytes = parse_kib(field.value);
-        else if (field.key == "MemAvailable") facts.available_bytes = parse_kib(field.value);
+        if (field.key == "MemTotal")
+            facts.total_bytes = parse_kib(field.value);
+        else if (field.key == "MemAvailable")
+            facts.available_bytes = parse_kib(field.value);
     }
     return facts;
 }

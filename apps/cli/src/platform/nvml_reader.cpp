@@ -1,7 +1,7 @@
 #include "platform/nvml_reader.hpp"
 
-#include <cstring>
 #include <dlfcn.h>
+#include <cstring>
 
 namespace corvalite::platform {
 namespace {

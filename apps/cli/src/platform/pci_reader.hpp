@@ -17,7 +17,7 @@ struct PciDisplayDevice {
     std::uint16_t device = 0;
     std::uint16_t subsystem_vendor = 0;
     std::uint16_t subsystem_device = 0;
-    bool boot_vga = false;  ///< the firmware's boot display
+    bool boot_vga = false;                          ///< the firmware's boot display
     std::optional<std::uint64_t> vram_total_bytes;  ///< mem_info_vram_total (amdgpu)
     friend bool operator==(const PciDisplayDevice&, const PciDisplayDevice&) = default;
 };

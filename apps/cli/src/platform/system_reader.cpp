@@ -1,10 +1,10 @@
 #include "platform/system_reader.hpp"
 
-#include <cerrno>
-#include <ctime>
 #include <pwd.h>
 #include <sys/utsname.h>
 #include <unistd.h>
+#include <cerrno>
+#include <ctime>
 #include <vector>
 
 #include "common/ascii.hpp"

@@ -18,12 +18,12 @@ using LocalTime = CalendarTime;
 
 /// What the host tells about itself; absent where the source could not be read.
 struct SystemFacts {
-    std::optional<std::string> hostname;        ///< proc/sys/kernel/hostname, else gethostname
-    std::optional<std::string> kernel_release;  ///< proc/sys/kernel/osrelease, else uname
+    std::optional<std::string> hostname;            ///< proc/sys/kernel/hostname, else gethostname
+    std::optional<std::string> kernel_release;      ///< proc/sys/kernel/osrelease, else uname
     std::map<std::string, std::string> os_release;  ///< etc/os-release (or usr/lib/os-release)
-    std::optional<std::uint64_t> uptime_seconds;  ///< proc/uptime, else CLOCK_BOOTTIME
-    std::optional<std::string> user;            ///< getpwuid_r(geteuid())
-    std::optional<std::string> lang;            ///< the LANG value the caller read, as bytes
+    std::optional<std::uint64_t> uptime_seconds;    ///< proc/uptime, else CLOCK_BOOTTIME
+    std::optional<std::string> user;                ///< getpwuid_r(geteuid())
+    std::optional<std::string> lang;                ///< the LANG value the caller read, as bytes
     LocalTime now;
 };
 

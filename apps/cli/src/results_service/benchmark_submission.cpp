@@ -35,8 +35,8 @@ Result<SubmitResponse> submit_verified(const SubmissionChannel& channel, const H
         build_verified_payload(session, hardware, run, {*digest, terms.is_public, terms.country_code});
     if (!document) return document.error();
     print_sending_line(channel.out, msg::kSendingVerified);
-    const auto outcome = channel.client.http.send({channel.client.base_url + "/benchmarks/submit-verified",
-                                                   json_body_text(*document), net::BodyReading::always});
+    const auto outcome = channel.client.http.send(
+        {channel.client.base_url + "/benchmarks/submit-verified", json_body_text(*document), net::BodyReading::always});
     return parse_submit_response(outcome, SubmitFlavour::verified, channel.allowlists);
 }
 

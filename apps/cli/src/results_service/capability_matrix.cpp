@@ -21,9 +21,8 @@ struct GradedCategory {
 };
 
 constexpr GradedCategory kGraded[] = {
-    {"coding", 140, 100, 70, true},       {"general_chat", 100, 70, 45, true},
-    {"math_reasoning", 160, 120, 80, true}, {"vlm", 130, 95, 70, false},
-    {"embeddings", 100, 70, 45, true},
+    {"coding", 140, 100, 70, true}, {"general_chat", 100, 70, 45, true}, {"math_reasoning", 160, 120, 80, true},
+    {"vlm", 130, 95, 70, false},    {"embeddings", 100, 70, 45, true},
 };
 
 nlohmann::json grade(std::string_view status, std::string_view confidence) {

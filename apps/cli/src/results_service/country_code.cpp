@@ -51,8 +51,8 @@ std::string upper_case(std::string_view text) {
 }  // namespace
 
 std::optional<std::string> detect_country_code(const LocaleEnvironment& env) {
-    if (const auto name = platform::bcp47_locale_name(view_of(env.lc_all), view_of(env.lc_messages),
-                                                      view_of(env.lang))) {
+    if (const auto name =
+            platform::bcp47_locale_name(view_of(env.lc_all), view_of(env.lc_messages), view_of(env.lang))) {
         const std::string text = utf8_lossy(*name);
         const std::string_view trimmed = trim_unicode_white_space(text);
         if (trimmed.find('-') != std::string_view::npos) return upper_case(second_piece(trimmed));

@@ -4,9 +4,9 @@
 #include "common/error.hpp"
 #include "compat/fit_records.hpp"
 #include "detect/hardware_info.hpp"
+#include "net/network_allowlists.hpp"
 #include "results_service/api_client.hpp"
 #include "results_service/estimated_fit_payload.hpp"
-#include "net/network_allowlists.hpp"
 #include "results_service/submit_response.hpp"
 
 namespace corvalite::results_service {

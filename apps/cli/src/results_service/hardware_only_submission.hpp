@@ -7,9 +7,9 @@
 
 #include "common/error.hpp"
 #include "detect/hardware_info.hpp"
-#include "results_service/api_client.hpp"
 #include "net/http_client.hpp"
 #include "net/network_allowlists.hpp"
+#include "results_service/api_client.hpp"
 
 namespace corvalite::results_service {
 

@@ -6,8 +6,8 @@
 
 #include "common/json_text.hpp"
 #include "common/utf8.hpp"
-#include "results_service/client_messages.hpp"
 #include "net/http_error_text.hpp"
+#include "results_service/client_messages.hpp"
 
 namespace corvalite::results_service {
 namespace {

@@ -15,9 +15,9 @@ namespace corvalite::results_service {
 
 /// What the real-run document says besides the run's figures.
 struct RealRunTerms {
-    std::string benchmark_type;           ///< sent unchanged ("quick" at the end of a canonical run)
-    std::uint64_t duration_seconds = 0;   ///< the run's measured time in whole seconds
-    bool is_public = true;                ///< false for an anonymous run
+    std::string benchmark_type;          ///< sent unchanged ("quick" at the end of a canonical run)
+    std::uint64_t duration_seconds = 0;  ///< the run's measured time in whole seconds
+    bool is_public = true;               ///< false for an anonymous run
     std::optional<std::string> country_code;
 
     friend bool operator==(const RealRunTerms&, const RealRunTerms&) = default;

@@ -6,8 +6,8 @@
 #include "common/error.hpp"
 #include "console/output.hpp"
 #include "detect/hardware_info.hpp"
-#include "results_service/api_client.hpp"
 #include "net/network_allowlists.hpp"
+#include "results_service/api_client.hpp"
 #include "results_service/real_run_payload.hpp"
 #include "results_service/submit_response.hpp"
 

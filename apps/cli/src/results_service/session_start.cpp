@@ -89,9 +89,9 @@ Result<BenchmarkSession> start_benchmark_session(ApiClient& client, std::string_
         client.http.send({without_trailing_slashes(client.base_url), std::nullopt, net::BodyReading::on_success});
     if (auto note = capabilities_note(capabilities)) notes.push_back(std::move(*note));
 
-    const auto answer = client.http.send({client.base_url + "/benchmark-sessions/start",
-                                          json_body_text(session_request_document(prompt_pack_hash)),
-                                          net::BodyReading::always});
+    const auto answer =
+        client.http.send({client.base_url + "/benchmark-sessions/start",
+                          json_body_text(session_request_document(prompt_pack_hash)), net::BodyReading::always});
     auto session = read_session_answer(answer);
     if (!session) {
         std::string text = msg::start_session_failed(session.error().message());

@@ -9,9 +9,9 @@
 #include <nlohmann/json.hpp>
 
 #include "common/error.hpp"
+#include "net/http_client.hpp"
 #include "results_service/api_client.hpp"
 #include "results_service/benchmark_session.hpp"
-#include "net/http_client.hpp"
 
 namespace corvalite::results_service {
 

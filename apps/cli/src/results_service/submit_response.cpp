@@ -3,10 +3,10 @@
 #include <string_view>
 
 #include "common/utf8.hpp"
+#include "net/network_policy.hpp"
 #include "results_service/answer_numbers.hpp"
 #include "results_service/client_messages.hpp"
 #include "results_service/json_exchange.hpp"
-#include "net/network_policy.hpp"
 
 namespace corvalite::results_service {
 namespace {

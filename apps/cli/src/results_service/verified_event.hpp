@@ -17,7 +17,6 @@ namespace corvalite::results_service {
 /// (null when not finite), the hardware summary and the country code (or null). It holds
 /// nothing of the session, so the challenge token never reaches an event.
 nlohmann::json run_verified_event_payload(const SubmitResponse& answer, const benchmark::CanonicalRunResult& run,
-                                          const HardwareInfo& hardware,
-                                          const std::optional<std::string>& country_code);
+                                          const HardwareInfo& hardware, const std::optional<std::string>& country_code);
 
 }  // namespace corvalite::results_service

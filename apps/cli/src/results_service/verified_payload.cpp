@@ -62,9 +62,8 @@ nlohmann::json benchmark_json(const BenchmarkSession& session, const HardwareInf
     b["benchmark_profile_id"] = run.benchmark_profile_id;
     b["methodology_version"] = run.methodology_version;
     b["prompt_pack_hash"] = run.prompt_pack_hash;
-    b["benchmark_type"] = run.execution_profile == benchmark::ExecutionProfileKind::VerifiedGpu
-                              ? "verified_v1_1"
-                              : "verified_cpu_compat";
+    b["benchmark_type"] =
+        run.execution_profile == benchmark::ExecutionProfileKind::VerifiedGpu ? "verified_v1_1" : "verified_cpu_compat";
     b["execution_profile"] = benchmark::execution_profile_text(run.execution_profile);
     b["gpu_physical_detected"] = run.gpu_physical_detected;
     b["gpu_acceleration_active"] = run.gpu_acceleration_active;

@@ -9,11 +9,11 @@
 #include "benchmark/inference/library_log.hpp"
 #include "benchmark/inference/library_stop.hpp"
 #include "benchmark/run_completion.hpp"
+#include "console/lines.hpp"
+#include "detect/detect_hardware.hpp"
 #include "workflow/verification_session.hpp"
 #include "workflow/wall_time.hpp"
 #include "workflow/workflow_lines.hpp"
-#include "console/lines.hpp"
-#include "detect/detect_hardware.hpp"
 
 namespace corvalite::workflow {
 namespace {
@@ -51,7 +51,7 @@ void set_up_profile(const WorkflowRequest& request, const HardwareInfo& hardware
 }  // namespace
 
 ExitCode run_benchmark_workflow(const WorkflowRequest& request, const WorkflowSettings& settings,
-                           const WorkflowHooks& hooks, Output& out) {
+                                const WorkflowHooks& hooks, Output& out) {
     print_workflow_header(out);
 
     print_step_heading(out, kStepPreflight, false);
@@ -94,12 +94,12 @@ ExitCode run_benchmark_workflow(const WorkflowRequest& request, const WorkflowSe
     const benchmark::CanonicalRunResult& run = completed.run;
     print_step_heading(out, kStepSubmit, true);
     const FinishedRun finished{hardware,
-                                       run,
-                                       completed.stability,
-                                       benchmark::measured_seconds(run.total_time_s),
-                                       verification.session,
-                                       verification.verified_disabled_reason,
-                                       request.anonymous};
+                               run,
+                               completed.stability,
+                               benchmark::measured_seconds(run.total_time_s),
+                               verification.session,
+                               verification.verified_disabled_reason,
+                               request.anonymous};
     return report_and_submit_results(finished, settings.service, hooks.open_results_page, out);
 }
 

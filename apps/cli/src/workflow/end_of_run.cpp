@@ -1,7 +1,7 @@
 #include "workflow/end_of_run.hpp"
 
-#include "workflow/end_of_run_report.hpp"
 #include "net/network_policy.hpp"
+#include "workflow/end_of_run_report.hpp"
 
 namespace corvalite::workflow {
 namespace {
@@ -22,8 +22,8 @@ void open_results_page_of(const results_service::SubmitResponse& answer, const n
 }  // namespace
 
 ExitCode show_submission_outcome(const results_service::SubmissionOutcome& outcome, const FinishedRun& finished,
-                            const net::NetworkAllowlists& allowlists, const ResultsPageOpener& open_results_page,
-                            console::Output& out) {
+                                 const net::NetworkAllowlists& allowlists, const ResultsPageOpener& open_results_page,
+                                 console::Output& out) {
     print_results_heading(out);
     ExitCode exit_code = kNotSubmittedExitCode;
     if (!outcome.response) {
@@ -40,7 +40,7 @@ ExitCode show_submission_outcome(const results_service::SubmissionOutcome& outco
 }
 
 ExitCode report_and_submit_results(const FinishedRun& finished, const results_service::SubmissionSettings& settings,
-                              const ResultsPageOpener& open_results_page, console::Output& out) {
+                                   const ResultsPageOpener& open_results_page, console::Output& out) {
     print_run_summary(out, finished.hardware, finished.run);
     print_score_guide(out, finished.run);
     print_stability_check(out, finished.run, finished.stability);

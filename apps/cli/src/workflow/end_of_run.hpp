@@ -27,7 +27,7 @@ struct FinishedRun {
     const HardwareInfo& hardware;
     const benchmark::CanonicalRunResult& run;
     const benchmark::StabilityEvaluation& stability;  ///< the verdict over the run's passes
-    std::uint64_t duration_seconds = 0;  ///< the representative pass's scored seconds
+    std::uint64_t duration_seconds = 0;               ///< the representative pass's scored seconds
     const std::optional<results_service::BenchmarkSession>& session;
     const std::optional<std::string>& verified_disabled_reason;
     bool anonymous = false;
@@ -37,11 +37,11 @@ struct FinishedRun {
 /// address passes the results-URL check (else says why not), prints the closing lines,
 /// and returns the exit code: not completed when nothing was submitted, else `submitted_exit_code`.
 ExitCode show_submission_outcome(const results_service::SubmissionOutcome& outcome, const FinishedRun& finished,
-                            const net::NetworkAllowlists& allowlists, const ResultsPageOpener& open_results_page,
-                            console::Output& out);
+                                 const net::NetworkAllowlists& allowlists, const ResultsPageOpener& open_results_page,
+                                 console::Output& out);
 
 /// The whole end-of-run step for a finished run; returns the exit code.
 ExitCode report_and_submit_results(const FinishedRun& finished, const results_service::SubmissionSettings& settings,
-                              const ResultsPageOpener& open_results_page, console::Output& out);
+                                   const ResultsPageOpener& open_results_page, console::Output& out);
 
 }  // namespace corvalite::workflow

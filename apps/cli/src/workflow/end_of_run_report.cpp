@@ -4,8 +4,8 @@
 #include "benchmark/stability_policy.hpp"
 #include "common/join.hpp"
 #include "common/number_text.hpp"
-#include "console/safe_text.hpp"
 #include "console/lines.hpp"
+#include "console/safe_text.hpp"
 #include "console/tags.hpp"
 #include "results_service/memory_profile.hpp"
 
@@ -185,9 +185,10 @@ void print_submission_verdict(Output& out, const results_service::SubmitResponse
     print_rank(out, "Cohort", answer.rank_class, eligible);
     print_rank(out, "Country", answer.rank_country, eligible);
     if (context.run.gpu_physical_detected && !context.run.gpu_acceleration_active) {
-        out.outf("  {} GPU detected, but benchmark executed without GPU acceleration. This run is "
-                 "compatibility-only and not leaderboard-eligible.\n",
-                 tag_warn());
+        out.outf(
+            "  {} GPU detected, but benchmark executed without GPU acceleration. This run is "
+            "compatibility-only and not leaderboard-eligible.\n",
+            tag_warn());
     }
 }
 

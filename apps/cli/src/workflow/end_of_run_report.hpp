@@ -45,7 +45,7 @@ void print_not_submitted(console::Output& out);
 /// What the end-of-run step knows besides the answer.
 struct VerdictContext {
     const benchmark::CanonicalRunResult& run;
-    bool had_session = false;                                     ///< the run carried a verified session
+    bool had_session = false;                                    ///< the run carried a verified session
     const std::optional<std::string>& verified_disabled_reason;  ///< why verified submission was off
 };
 

@@ -1,11 +1,11 @@
 #include "workflow/verification_session.hpp"
 
 #include "benchmark/inference/digests.hpp"
-#include "workflow/workflow_lines.hpp"
 #include "console/safe_text.hpp"
 #include "results_service/api_client.hpp"
 #include "results_service/base_choice.hpp"
 #include "results_service/session_start.hpp"
+#include "workflow/workflow_lines.hpp"
 
 namespace corvalite::workflow {
 

@@ -85,8 +85,8 @@ void print_confirmation_notice(Output& out, bool strict) {
 }
 
 void print_backup_endpoint(Output& out, std::string_view backup_api_base) {
-    out.outf("  {} Using the backup API endpoint because the primary endpoint was unavailable: {}\n",
-             tag_info_blue(), backup_api_base);
+    out.outf("  {} Using the backup API endpoint because the primary endpoint was unavailable: {}\n", tag_info_blue(),
+             backup_api_base);
 }
 
 void print_session_unavailable(Output& out, std::string_view detail) {
@@ -108,9 +108,10 @@ void print_prompt_pack_mismatch(Output& out) {
 }
 
 void print_session_missing_sha256(Output& out) {
-    out.outf("  {} Verification session is missing the canonical model SHA256. Verified submit is disabled for "
-             "this run.\n",
-             tag_warn());
+    out.outf(
+        "  {} Verification session is missing the canonical model SHA256. Verified submit is disabled for "
+        "this run.\n",
+        tag_warn());
 }
 
 void print_runtime_capability(Output& out, std::string_view capability) {
@@ -120,9 +121,10 @@ void print_runtime_capability(Output& out, std::string_view capability) {
 void print_accelerator_devices(Output& out, const std::vector<std::string>& names, bool strict) {
     if (names.empty()) {
         if (strict) {
-            out.outf("  {} Accelerated runtime unavailable. Switching to compatibility single-pass mode (--fast "
-                     "equivalent).\n",
-                     tag_warn());
+            out.outf(
+                "  {} Accelerated runtime unavailable. Switching to compatibility single-pass mode (--fast "
+                "equivalent).\n",
+                tag_warn());
         } else {
             out.outf("  {} Accelerated runtime unavailable. Running compatibility mode (no leaderboard).\n",
                      tag_info());

@@ -25,8 +25,10 @@ TEST(SoftwareVulkanPass, WarmsUpAndProbesPrefillThreeTimes) {
     FakeService hub({"--serve-dir", (root.path() / "hub").string()});
 
     ProcessSpec spec;
-    spec.argv = {CORVALITE_PASS_RUNNER, "--gpu-detected", "--filename", "tiny.gguf", "--download-size-mb", "17",
-                 "--cache-root", (root.path() / "tmp").string()};
+    spec.argv = {CORVALITE_PASS_RUNNER, "--gpu-detected",
+                 "--filename",          "tiny.gguf",
+                 "--download-size-mb",  "17",
+                 "--cache-root",        (root.path() / "tmp").string()};
     spec.env = base_test_env();
     spec.env["CORVALITE_MODEL_HUB_URL"] = hub.base_url();
     spec.env["GGML_VK_VISIBLE_DEVICES"] = "0";
@@ -36,13 +38,15 @@ TEST(SoftwareVulkanPass, WarmsUpAndProbesPrefillThreeTimes) {
 
     const std::string& out = run.out;
     ASSERT_NE(out.find("  Available devices:\n    [0] Vulkan0 (Gpu, "), std::string::npos)
-        << "no software Vulkan device (package mesa-vulkan-drivers):\n" << out;
+        << "no software Vulkan device (package mesa-vulkan-drivers):\n"
+        << out;
     EXPECT_NE(out.find("\n[INFO] Warmup (non-scored): 2 passes for clock stabilization...\n"
                        "  [INFO] Warmup pass 1/2...\n"),
               std::string::npos)
         << out;
     EXPECT_NE(out.find("  [INFO] Warmup pass 2/2...\n"), std::string::npos);
-    EXPECT_NE(out.find("[OK] Warmup complete. Running thermal stabilization pass (non-scored)...\n"), std::string::npos);
+    EXPECT_NE(out.find("[OK] Warmup complete. Running thermal stabilization pass (non-scored)...\n"),
+              std::string::npos);
     EXPECT_NE(out.find("[OK] Warmup complete\n"), std::string::npos);
     EXPECT_EQ(out.find("Warmup skipped"), std::string::npos);
     EXPECT_EQ(count_of(out, "  [INFO] Prefill probe 2/3...\n"), 3u);

@@ -31,8 +31,8 @@ struct Room {
 const std::map<std::string, Room> kRooms = {
     {"main",
      {6,
-      {"cli", "workflow", "results_service", "compat", "detect", "release_verify", "net", "net/url", "platform", "console",
-       "common"}}},
+      {"cli", "workflow", "results_service", "compat", "detect", "release_verify", "net", "net/url", "platform",
+       "console", "common"}}},
     // The one step that uses both the inference engine and the results-service library.
     {"workflow",
      {5, {"results_service", "benchmark/inference", "benchmark", "detect", "net", "platform", "console", "common"}}},
@@ -67,15 +67,15 @@ std::optional<std::string> room_of(const std::string& path) {
 }
 
 struct SourceFile {
-    std::string path;  ///< relative to the source folder
+    std::string path;                 ///< relative to the source folder
     std::optional<std::string> room;  ///< nullopt: a folder the table does not know
 };
 
 struct Include {
     std::string file;  ///< relative to the source folder
     int line = 0;
-    std::string from;  ///< the room of the file
-    std::string path;  ///< as written between the quotes
+    std::string from;               ///< the room of the file
+    std::string path;               ///< as written between the quotes
     std::optional<std::string> to;  ///< the room of the included file
 };
 

@@ -35,7 +35,7 @@ protected:
 
     /// A client of `base` whose requests end after `timeout`.
     static results_service::ApiClient client_for(std::string base,
-                                        std::chrono::milliseconds timeout = net::kRequestTimeout) {
+                                                 std::chrono::milliseconds timeout = net::kRequestTimeout) {
         auto http = net::HttpClient::create(timeout);
         if (!http) throw std::runtime_error(http.error().message());
         return {std::move(base), std::move(http).value()};

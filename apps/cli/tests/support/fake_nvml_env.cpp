@@ -4,7 +4,9 @@
 
 namespace corvalite::testing {
 
-std::filesystem::path fake_nvml_library() { return std::filesystem::path(CORVALITE_FAKE_NVML_DIR) / "libnvidia-ml.so.1"; }
+std::filesystem::path fake_nvml_library() {
+    return std::filesystem::path(CORVALITE_FAKE_NVML_DIR) / "libnvidia-ml.so.1";
+}
 
 std::map<std::string, std::optional<std::string>> fake_nvml_env(std::optional<std::string> devices,
                                                                 std::optional<std::filesystem::path> calls) {

@@ -1,16 +1,16 @@
 #include "support/fake_service.hpp"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
-#include <poll.h>
 #include <stdexcept>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "support/process.hpp"
 
@@ -83,8 +83,7 @@ FakeService::FakeService(const std::vector<std::string>& args) {
 FakeService::~FakeService() {
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
-    while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {}
 }
 
 std::string FakeService::base_url() const { return "http://127.0.0.1:" + std::to_string(port_); }
@@ -105,10 +104,24 @@ std::vector<nlohmann::json> read_request_log(const std::filesystem::path& path) 
 SelfSignedCertificate make_self_signed_certificate(const std::filesystem::path& dir) {
     SelfSignedCertificate files{dir / "cert.pem", dir / "key.pem"};
     ProcessSpec spec;
-    spec.argv = {"/usr/bin/openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
-                 "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1",
-                 "-addext", "subjectAltName=IP:127.0.0.1,DNS:localhost",
-                 "-keyout", files.key.string(), "-out", files.cert.string()};
+    spec.argv = {"/usr/bin/openssl",
+                 "req",
+                 "-x509",
+                 "-newkey",
+                 "ec",
+                 "-pkeyopt",
+                 "ec_paramgen_curve:prime256v1",
+                 "-nodes",
+                 "-days",
+                 "2",
+                 "-subj",
+                 "/CN=127.0.0.1",
+                 "-addext",
+                 "subjectAltName=IP:127.0.0.1,DNS:localhost",
+                 "-keyout",
+                 files.key.string(),
+                 "-out",
+                 files.cert.string()};
     const auto r = run_process(spec);
     if (r.exit_code != 0) throw std::runtime_error("openssl could not make a certificate: " + r.err);
     return files;
@@ -118,8 +131,8 @@ FakeResultsService::FakeResultsService(const nlohmann::json& scenario, Scheme sc
                                        const std::vector<std::string>& switches)
     : prefix_(std::move(api_prefix)) {
     const std::string document = scenario.is_null() ? "{}" : scenario.dump(2);
-    std::vector<std::string> args = {"--scenario", dir_.write("scenario.json", document).string(),
-                                     "--log", log_path().string(),
+    std::vector<std::string> args = {"--scenario",   dir_.write("scenario.json", document).string(),
+                                     "--log",        log_path().string(),
                                      "--api-prefix", prefix_};
     if (scheme == Scheme::https) {
         const auto tls = make_self_signed_certificate(dir_.path());
@@ -134,9 +147,7 @@ std::string FakeResultsService::base_url() const {
     return (certificate_.empty() ? "http://127.0.0.1:" : "https://127.0.0.1:") + std::to_string(port());
 }
 
-std::vector<nlohmann::json> FakeResultsService::requests() const {
-    return read_request_log(log_path());
-}
+std::vector<nlohmann::json> FakeResultsService::requests() const { return read_request_log(log_path()); }
 
 std::vector<nlohmann::json> FakeResultsService::requests_to(const std::string& method, const std::string& path) const {
     std::vector<nlohmann::json> matching;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
 #include <sys/types.h>
+#include <nlohmann/json.hpp>
 
 #include "support/temp_dir.hpp"
 
@@ -68,9 +68,8 @@ public:
     /// - `scheme`: https serves a certificate made for this server, which no client trusts.
     /// - `api_prefix`: where the results-service routes live.
     /// - `switches`: further switches, e.g. the hub's.
-    explicit FakeResultsService(const nlohmann::json& scenario = nlohmann::json::object(),
-                                Scheme scheme = Scheme::http, std::string api_prefix = "/api",
-                                const std::vector<std::string>& switches = {});
+    explicit FakeResultsService(const nlohmann::json& scenario = nlohmann::json::object(), Scheme scheme = Scheme::http,
+                                std::string api_prefix = "/api", const std::vector<std::string>& switches = {});
 
     int port() const { return server_->port(); }
     /// "http://127.0.0.1:<port>" or "https://127.0.0.1:<port>", without a trailing slash.

@@ -23,7 +23,7 @@ inline void write_edited_model(const std::filesystem::path& from, const std::fil
     params.no_alloc = true;
     params.ctx = nullptr;
     const std::unique_ptr<gguf_context, void (*)(gguf_context*)> ctx(gguf_init_from_file(from.c_str(), params),
-                                                                       gguf_free);
+                                                                     gguf_free);
     ASSERT_TRUE(ctx) << from;
     const std::size_t data_offset = gguf_get_data_offset(ctx.get());
     edit(ctx.get());

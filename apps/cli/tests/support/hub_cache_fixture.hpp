@@ -86,8 +86,8 @@ protected:
     benchmark::CanonicalProfile profile_;
     std::unique_ptr<FakeService> hub_;
     std::string hub_url_ = "http://127.0.0.1:9";  ///< the hub setting; nothing listens there until start_hub
-    RecordingOutput output_;                       ///< what the last step a test ran reported
-    std::string out_;                              ///< its standard output
+    RecordingOutput output_;                      ///< what the last step a test ran reported
+    std::string out_;                             ///< its standard output
 };
 
 }  // namespace corvalite::testing

@@ -1,16 +1,16 @@
 #include "support/process.hpp"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <stdexcept>
-#include <thread>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+#include <thread>
 
 extern char** environ;
 
@@ -27,8 +27,10 @@ std::vector<std::string> build_environment(const ProcessSpec& spec) {
         }
     }
     for (const auto& [k, v] : spec.env) {
-        if (v) merged[k] = *v;
-        else merged.erase(k);
+        if (v)
+            merged[k] = *v;
+        else
+            merged.erase(k);
     }
     std::vector<std::string> out;
     for (const auto& [k, v] : merged) out.push_back(k + "=" + v);
@@ -128,8 +130,7 @@ ProcessResult run_process(const ProcessSpec& spec) {
     if (watcher.joinable()) watcher.join();
     int status = 0;
     rusage usage{};
-    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
-    }
+    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {}
     result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     result.peak_rss_kib = usage.ru_maxrss;
     return result;
@@ -169,9 +170,8 @@ ProcessSpec corvalite_spec(const std::vector<std::string>& args,
     return spec;
 }
 
-ProcessResult run_corvalite(const std::vector<std::string>& args,
-                            std::map<std::string, std::optional<std::string>> env, std::string stdin_text,
-                            std::string cwd, std::function<void(pid_t)> while_running) {
+ProcessResult run_corvalite(const std::vector<std::string>& args, std::map<std::string, std::optional<std::string>> env,
+                            std::string stdin_text, std::string cwd, std::function<void(pid_t)> while_running) {
     ProcessSpec spec = corvalite_spec(args, std::move(env));
     spec.stdin_text = std::move(stdin_text);
     spec.cwd = std::move(cwd);

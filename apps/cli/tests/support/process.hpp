@@ -58,9 +58,8 @@ ProcessSpec corvalite_spec(const std::vector<std::string>& args,
 /// Runs corvalite with the given arguments in a plain test environment: colour
 /// variables cleared, proxies unset, services pointed at loopback.
 ProcessResult run_corvalite(const std::vector<std::string>& args,
-                            std::map<std::string, std::optional<std::string>> env = {},
-                            std::string stdin_text = {}, std::string cwd = {},
-                            std::function<void(pid_t)> while_running = {});
+                            std::map<std::string, std::optional<std::string>> env = {}, std::string stdin_text = {},
+                            std::string cwd = {}, std::function<void(pid_t)> while_running = {});
 
 /// The environment changes run_corvalite applies before `env`.
 std::map<std::string, std::optional<std::string>> base_test_env();

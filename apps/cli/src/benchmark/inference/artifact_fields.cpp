@@ -27,8 +27,7 @@ bool has_unsafe_part(std::string_view text) {
 
 }  // namespace
 
-Status check_model_artifact_fields(std::string_view model_id, std::string_view revision,
-                                   std::string_view filename) {
+Status check_model_artifact_fields(std::string_view model_id, std::string_view revision, std::string_view filename) {
     const std::pair<std::string_view, std::string_view> fields[] = {
         {"model_id", model_id}, {"revision", revision}, {"filename", filename}};
     for (const auto& [name, value] : fields) {

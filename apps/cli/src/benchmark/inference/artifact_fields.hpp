@@ -17,7 +17,6 @@ inline constexpr std::size_t kMaxArtifactFieldBytes = 512;
 /// whole before the next), then path tricks (backslash, "/" in the file name, "?", "#",
 /// "..") and a file name without the ".gguf" ending, in that order; the first failure
 /// is returned.
-Status check_model_artifact_fields(std::string_view model_id, std::string_view revision,
-                                   std::string_view filename);
+Status check_model_artifact_fields(std::string_view model_id, std::string_view revision, std::string_view filename);
 
 }  // namespace corvalite::inference

@@ -183,8 +183,7 @@ Result<benchmark::PromptMeasurement> measure_prompt(const PassModel& pm, std::st
     m.generated_tokens = g->generated_tokens;
     m.decode_seconds = g->decode_seconds;
     m.ttft_ms = g->ttft_ms;
-    m.prefill_samples.push_back(
-        benchmark::rate_per_second(static_cast<double>(g->prompt_tokens), g->prefill_seconds));
+    m.prefill_samples.push_back(benchmark::rate_per_second(static_cast<double>(g->prompt_tokens), g->prefill_seconds));
     for (std::size_t k = 2; k <= mode.prefill_samples; ++k) {
         out.out(msg::prefill_probe(out.painter()(console::tag_info_dimmed()), k, mode.prefill_samples));
         Result<GenerationTiming> probe = run_timed_generation(

@@ -15,9 +15,9 @@ namespace corvalite::inference {
 
 /// What every pass of a run shares besides its profile.
 struct PassSetup {
-    ModelStore model_store;                                 ///< where the model file is kept and fetched from
-    std::size_t decode_target = benchmark::kDecodeTarget;   ///< tokens generated per scored prompt
-    bool gpu_detected = false;                              ///< the hardware record lists a GPU
+    ModelStore model_store;                                ///< where the model file is kept and fetched from
+    std::size_t decode_target = benchmark::kDecodeTarget;  ///< tokens generated per scored prompt
+    bool gpu_detected = false;                             ///< the hardware record lists a GPU
 };
 
 /// Runs one canonical pass of `profile`, reporting its progress to `out`. The model and

@@ -76,7 +76,9 @@ std::string compat_profile(const Painted& tag, std::size_t prefill_target, std::
         prefill_target, token_limit);
 }
 
-std::string scored_prompts(const Painted& tag) { return fmt::format("\n{} Running canonical scored prompts...\n", tag); }
+std::string scored_prompts(const Painted& tag) {
+    return fmt::format("\n{} Running canonical scored prompts...\n", tag);
+}
 
 std::string prompt_header(const Painted& tag, std::size_t number, std::size_t count, std::string_view task) {
     return fmt::format("\n{} Prompt {}/{}: \"{}\"\n", tag, number, count, task);

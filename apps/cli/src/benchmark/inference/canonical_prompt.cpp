@@ -5,8 +5,8 @@
 
 namespace corvalite::inference {
 
-Result<std::string> build_canonical_prompt(const llama_model* model, std::string_view task,
-                                           std::size_t prefill_target, std::size_t token_limit) {
+Result<std::string> build_canonical_prompt(const llama_model* model, std::string_view task, std::size_t prefill_target,
+                                           std::size_t token_limit) {
     const llama_vocab* vocab = llama_model_get_vocab(model);
     const benchmark::TokenCounter count = [vocab](const std::string& text) -> Result<std::size_t> {
         Result<std::vector<llama_token>> tokens = tokenize_text(vocab, text);

@@ -22,8 +22,7 @@ constexpr double kRecommendedFactor = 0.8;
 // Shrinks the prompt until the tokenizer counts no more than `limit`, measuring at most
 // six times; a prompt still too long after the last measurement is shrunk once more and
 // left to the generation's cut.
-std::string sized_level_prompt(const benchmark::TokenCounter& count_tokens, std::size_t context,
-                               std::size_t limit) {
+std::string sized_level_prompt(const benchmark::TokenCounter& count_tokens, std::size_t context, std::size_t limit) {
     std::size_t half = std::max(context / 2, kSweepMinHalfItems);
     std::string prompt = context_sweep_prompt(2 * half);
     for (int measured = 0; measured < kSweepMaxMeasurements; ++measured) {

@@ -50,7 +50,6 @@ benchmark::ContextSweepResult run_context_sweep_with(const benchmark::TokenCount
 
 /// The sweep on a loaded model; `baseline_decode_tok_s` is the pass's decode median. The
 /// generations' progress lines go to `out`.
-benchmark::ContextSweepResult run_context_sweep(llama_model* model, double baseline_decode_tok_s,
-                                                console::Output& out);
+benchmark::ContextSweepResult run_context_sweep(llama_model* model, double baseline_decode_tok_s, console::Output& out);
 
 }  // namespace corvalite::inference

@@ -38,8 +38,8 @@ std::string prompt_pack_text(const benchmark::CanonicalProfile& profile, std::ui
         if (i > 0) tasks += "||";
         tasks += profile.prompts[i];
     }
-    return fmt::format("{}|{}|{}|{}|{}", benchmark::kBenchmarkProfileId, benchmark::kMethodologyVersion,
-                       decode_target, profile.model_id, tasks);
+    return fmt::format("{}|{}|{}|{}|{}", benchmark::kBenchmarkProfileId, benchmark::kMethodologyVersion, decode_target,
+                       profile.model_id, tasks);
 }
 
 std::string compute_prompt_pack_hash(const benchmark::CanonicalProfile& profile, std::uint64_t decode_target) {

@@ -35,8 +35,7 @@ void on_library_abort(const char* message) {
             std::rethrow_exception(e);
         } catch (const std::exception& caught) {
             what = std::string("uncaught exception: ") + caught.what();
-        } catch (...) {
-        }
+        } catch (...) {}
     }
     if (LibraryStopGuard* guard = g_guard.load()) guard->stop(what);
     std::abort();

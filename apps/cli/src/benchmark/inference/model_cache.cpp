@@ -125,9 +125,7 @@ Result<ModelFile> replace_differing_copy(const CacheCall& c, std::string cached_
 
 }  // namespace
 
-bool sha256_matches(std::string_view expected, std::string_view computed) {
-    return ascii_iequals(expected, computed);
-}
+bool sha256_matches(std::string_view expected, std::string_view computed) { return ascii_iequals(expected, computed); }
 
 Result<ModelFile> ensure_model_file(const benchmark::CanonicalProfile& profile, const ModelStore& store,
                                     ModelFetchLog& fetched, console::Output& out) {

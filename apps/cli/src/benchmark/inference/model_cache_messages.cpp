@@ -36,7 +36,9 @@ std::string redirect_refused(std::string_view address, std::string_view reason) 
 
 std::string too_many_redirects(int limit) { return fmt::format("more than {} redirects", limit); }
 
-std::string folder_is_link(std::string_view path) { return fmt::format("Model cache folder {} is a symbolic link", path); }
+std::string folder_is_link(std::string_view path) {
+    return fmt::format("Model cache folder {} is a symbolic link", path);
+}
 
 std::string folder_foreign(std::string_view path) {
     return fmt::format("Model cache folder {} belongs to another user", path);
@@ -74,8 +76,8 @@ std::string refetching(const console::Painted& tag, RefetchReason reason, std::s
 }
 
 std::string using_cached(const console::Painted& tag, std::string_view reason, std::string_view path) {
-    return fmt::format("{} A fresh copy of the model could not be downloaded ({}), using the cached model: {}\n",
-                       tag, reason, path);
+    return fmt::format("{} A fresh copy of the model could not be downloaded ({}), using the cached model: {}\n", tag,
+                       reason, path);
 }
 
 }  // namespace corvalite::inference::model_messages

@@ -40,7 +40,6 @@ std::string folder_foreign(std::string_view path);
 std::string file_is_link(std::string_view path);
 std::string file_foreign(std::string_view path);
 
-
 // Console lines (standard output).
 std::string already_cached(const console::Painted& tag, std::string_view path);
 /// The download notice: the profile's model name, id, file, revision and size, the three

@@ -64,9 +64,8 @@ bool is_known_rope_scaling(const std::string& type) {
 
 std::optional<std::string> expert_fault(const ModelMetadata& m, const std::string& prefix) {
     std::uint32_t experts = m.expert_count.value_or(0);
-    std::uint32_t used = m.expert_used_counts.empty()
-                             ? 0
-                             : *std::max_element(m.expert_used_counts.begin(), m.expert_used_counts.end());
+    std::uint32_t used =
+        m.expert_used_counts.empty() ? 0 : *std::max_element(m.expert_used_counts.begin(), m.expert_used_counts.end());
     const std::uint32_t groups = m.expert_group_count.value_or(0);
     const std::uint32_t groups_used = m.expert_group_used_count.value_or(0);
     // These two architectures read one expert as none.

@@ -62,8 +62,7 @@ std::string render_bar_cells(std::uint64_t position, std::uint64_t length, bool 
 }
 
 std::string render_progress_line(const ProgressSnapshot& s, bool color) {
-    const std::string_view frame =
-        s.finished ? kSpinnerDone : kSpinnerFrames[s.tick % std::size(kSpinnerFrames)];
+    const std::string_view frame = s.finished ? kSpinnerDone : kSpinnerFrames[s.tick % std::size(kSpinnerFrames)];
     const double rate = s.elapsed_seconds > 0 ? static_cast<double>(s.position) / s.elapsed_seconds : 0.0;
     const double left = s.length > s.position ? static_cast<double>(s.length - s.position) : 0.0;
     const double eta = rate > 0 ? left / rate : 0.0;
@@ -71,8 +70,8 @@ std::string render_progress_line(const ProgressSnapshot& s, bool color) {
     return fmt::format("{} [{}] [{}] {}/{} ({}/s, ETA: {})",
                        console::render(console::styled(std::string(frame)).green(), color),
                        format_elapsed_precise(s.elapsed_seconds), render_bar_cells(s.position, s.length, color),
-                       format_binary_bytes(s.position), format_binary_bytes(s.length),
-                       format_binary_bytes(rate_bytes), format_eta(eta));
+                       format_binary_bytes(s.position), format_binary_bytes(s.length), format_binary_bytes(rate_bytes),
+                       format_eta(eta));
 }
 
 bool RedrawThrottle::ready(Clock::time_point now) {

@@ -12,9 +12,12 @@ constexpr std::uint64_t kSaturated = std::uint64_t{1} << 40;
 
 int digit_value(char c, int radix) {
     int v = -1;
-    if (c >= '0' && c <= '9') v = c - '0';
-    else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        v = c - '0';
+    else if (c >= 'a' && c <= 'f')
+        v = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F')
+        v = c - 'A' + 10;
     return v < radix ? v : -1;
 }
 
@@ -134,9 +137,12 @@ std::optional<std::array<std::uint16_t, 8>> parse_ipv6(std::string_view text) {
                 std::optional<unsigned> part;
                 while (!at_end() && is_decimal_digit(at(p))) {
                     const unsigned digit = static_cast<unsigned>(at(p) - '0');
-                    if (!part) part = digit;
-                    else if (*part == 0) return std::nullopt;  // no leading zeros
-                    else part = *part * 10 + digit;
+                    if (!part)
+                        part = digit;
+                    else if (*part == 0)
+                        return std::nullopt;  // no leading zeros
+                    else
+                        part = *part * 10 + digit;
                     if (*part > 255) return std::nullopt;
                     ++p;
                 }

@@ -19,8 +19,8 @@ struct ParsedUrl {
     /// Domain (lower case), dotted IPv4, "[...]" IPv6, or an opaque host; none for
     /// addresses such as "mailto:x".
     std::optional<std::string> host;
-    std::optional<std::uint16_t> port;  // none when absent or the scheme's default
-    std::string path;                   // "/a/b" with "." and ".." resolved, or an opaque path
+    std::optional<std::uint16_t> port;    // none when absent or the scheme's default
+    std::string path;                     // "/a/b" with "." and ".." resolved, or an opaque path
     std::optional<std::string> query;     // without "?"; "" for a lone "?"
     std::optional<std::string> fragment;  // without "#"; "" for a lone "#"
 

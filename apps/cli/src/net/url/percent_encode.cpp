@@ -6,19 +6,15 @@ namespace {
 bool in_set(unsigned char b, PercentEncodeSet set) {
     if (b < 0x20 || b > 0x7E) return true;
     switch (set) {
-        case PercentEncodeSet::C0Control:
-            return false;
-        case PercentEncodeSet::Fragment:
-            return b == ' ' || b == '"' || b == '<' || b == '>' || b == '`';
-        case PercentEncodeSet::Query:
-            return b == ' ' || b == '"' || b == '#' || b == '<' || b == '>';
-        case PercentEncodeSet::SpecialQuery:
-            return in_set(b, PercentEncodeSet::Query) || b == '\'';
+        case PercentEncodeSet::C0Control: return false;
+        case PercentEncodeSet::Fragment: return b == ' ' || b == '"' || b == '<' || b == '>' || b == '`';
+        case PercentEncodeSet::Query: return b == ' ' || b == '"' || b == '#' || b == '<' || b == '>';
+        case PercentEncodeSet::SpecialQuery: return in_set(b, PercentEncodeSet::Query) || b == '\'';
         case PercentEncodeSet::Path:
             return in_set(b, PercentEncodeSet::Query) || b == '?' || b == '`' || b == '{' || b == '}';
         case PercentEncodeSet::Userinfo:
-            return in_set(b, PercentEncodeSet::Path) || b == '/' || b == ':' || b == ';' || b == '=' ||
-                   b == '@' || (b >= '[' && b <= '^') || b == '|';
+            return in_set(b, PercentEncodeSet::Path) || b == '/' || b == ':' || b == ';' || b == '=' || b == '@' ||
+                   (b >= '[' && b <= '^') || b == '|';
     }
     return true;
 }

@@ -323,8 +323,10 @@ void Parser::copy_base_authority() {
 
 void Parser::special_authority_slashes(int c) {
     state_ = State::SpecialAuthorityIgnoreSlashes;
-    if (c == '/' && at(p_ + 1) == '/') ++p_;
-    else --p_;
+    if (c == '/' && at(p_ + 1) == '/')
+        ++p_;
+    else
+        --p_;
 }
 
 void Parser::special_authority_ignore_slashes(int c) {

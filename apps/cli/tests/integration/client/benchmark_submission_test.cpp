@@ -11,8 +11,8 @@
 
 #include "common/json_text.hpp"
 #include "detect/hardware_summary.hpp"
-#include "results_service/benchmark_submission.hpp"
 #include "net/network_allowlists.hpp"
+#include "results_service/benchmark_submission.hpp"
 #include "results_service/real_run_payload.hpp"
 #include "results_service/real_run_submission.hpp"
 #include "results_service/verified_payload.hpp"
@@ -55,10 +55,10 @@ std::vector<std::string> bodies_of(const std::vector<json>& requests) {
 class BenchmarkSubmissionTest : public ClientTest {
 protected:
     static SubmissionSettings settings_for(std::string primary, std::string backup) {
-        return {{std::move(primary), std::move(backup)},
-                *net::network_allowlists_from_bases("https://api.corvalite.invalid/api",
-                                                       "https://corvalite.invalid/api"),
-                results_service::LocaleEnvironment{std::nullopt, std::nullopt, "en_US.UTF-8", std::nullopt}};
+        return {
+            {std::move(primary), std::move(backup)},
+            *net::network_allowlists_from_bases("https://api.corvalite.invalid/api", "https://corvalite.invalid/api"),
+            results_service::LocaleEnvironment{std::nullopt, std::nullopt, "en_US.UTF-8", std::nullopt}};
     }
 
     /// Submits the desktop's accelerated run, with the session when one is given.
@@ -114,8 +114,8 @@ TEST_F(BenchmarkSubmissionTest, AVerifiedSubmissionIsFollowedByItsEvent) {
     EXPECT_EQ(keys_of(payload),
               (std::set<std::string>{"benchmark_type", "country_code", "execution_profile", "hardware",
                                      "is_leaderboard_eligible", "run_quality_reason", "run_quality_status",
-                                     "score_decode_tok_s", "score_prefill_tok_s", "score_ttft_ms_p50",
-                                     "submission_id", "validation_reason", "validation_status"}));
+                                     "score_decode_tok_s", "score_prefill_tok_s", "score_ttft_ms_p50", "submission_id",
+                                     "validation_reason", "validation_status"}));
     EXPECT_EQ(payload["submission_id"], "v-1");
     EXPECT_EQ(payload["benchmark_type"], "verified_v1_1");
     EXPECT_EQ(payload["validation_status"], "accepted");
@@ -143,14 +143,23 @@ TEST_F(BenchmarkSubmissionTest, AFailedVerifiedPathIsSavedAsARealRun) {
         bool verified_sent;
         std::string printed_reason;
     } cases[] = {
-        {"status 500", session_, {{"status", 500}, {"body", "boom"}}, true,
+        {"status 500",
+         session_,
+         {{"status", 500}, {"body", "boom"}},
+         true,
          "Verified submit API error (500 Internal Server Error): boom"},
-        {"an error body that would drive the terminal", session_,
-         {{"status", 502}, {"body", "bad\x1b[2J\r\nnews\x07"}, {"headers", {{"Content-Type", "text/plain"}}}}, true,
+        {"an error body that would drive the terminal",
+         session_,
+         {{"status", 502}, {"body", "bad\x1b[2J\r\nnews\x07"}, {"headers", {{"Content-Type", "text/plain"}}}},
+         true,
          "Verified submit API error (502 Bad Gateway): bad" + kMark + "[2J" + kMark + kMark + "news" + kMark},
-        {"refused", session_, {{"body", {{"success", false}, {"error", "session\texpired"}}}}, true,
+        {"refused",
+         session_,
+         {{"body", {{"success", false}, {"error", "session\texpired"}}}},
+         true,
          "Verified submission failed: session" + kMark + "expired"},
-        {"a view_url off the results site", session_,
+        {"a view_url off the results site",
+         session_,
          {{"body", {{"success", true}, {"submission_id", "v"}, {"view_url", "https://evil.example/results/v"}}}},
          true,
          "Unsafe view_url returned by API: Results URL host 'evil.example' is not in the trusted allowlist "
@@ -171,8 +180,8 @@ TEST_F(BenchmarkSubmissionTest, AFailedVerifiedPathIsSavedAsARealRun) {
         ASSERT_TRUE(outcome.submitted());
         EXPECT_EQ(outcome.response->submission_id, "fake-submission");
         EXPECT_EQ(out.out_text(), kConnected + (c.verified_sent ? kSendingVerified : "") +
-                                      "  [WARN] Verified submit failed: " + c.printed_reason + "\n" +
-                                      kSavingAsRealRun + kSendingRealRun);
+                                      "  [WARN] Verified submit failed: " + c.printed_reason + "\n" + kSavingAsRealRun +
+                                      kSendingRealRun);
         EXPECT_EQ(out.err_text(), "");
         EXPECT_EQ(service.requests_to("POST", "/api/benchmarks/submit-verified").size(), c.verified_sent ? 1u : 0u);
         const auto real_runs = bodies_of(service.requests_to("POST", "/api/benchmarks/submit"));
@@ -259,7 +268,8 @@ TEST_F(BenchmarkSubmissionTest, ARealRunThatFailsTooLeavesNothingSubmitted) {
         json table;
         std::string expected;  // with colour
     } cases[] = {
-        {"after a failed verified submission", session_,
+        {"after a failed verified submission",
+         session_,
          {{"POST /api/benchmarks/submit-verified", {{"status", 500}, {"body", "boom"}}},
           {"POST /api/benchmarks/submit", {{"status", 503}, {"body", "down\n"}}}},
          "  \x1b[32m[OK]\x1b[0m API connected\n"
@@ -267,8 +277,10 @@ TEST_F(BenchmarkSubmissionTest, ARealRunThatFailsTooLeavesNothingSubmitted) {
          "  \x1b[33m[WARN]\x1b[0m Verified submit failed: Verified submit API error (500 Internal Server Error): boom\n"
          "  \x1b[34m[INFO]\x1b[0m Saving this as a real run without leaderboard ranking so the result is not lost...\n"
          "\x1b[34m[INFO]\x1b[0m \x1b[2mSending Corvalite benchmark data...\x1b[0m\n"
-         "  \x1b[33m[WARN]\x1b[0m Fallback submit failed: API error (503 Service Unavailable): down" + kMark + "\n"},
-        {"without a session", std::nullopt,
+         "  \x1b[33m[WARN]\x1b[0m Fallback submit failed: API error (503 Service Unavailable): down" +
+             kMark + "\n"},
+        {"without a session",
+         std::nullopt,
          {{"POST /api/benchmarks/submit", {{"body", {{"success", "true"}, {"submission_id", "s"}}}}}},
          "  \x1b[32m[OK]\x1b[0m API connected\n"
          "\x1b[34m[INFO]\x1b[0m \x1b[2mSending Corvalite benchmark data...\x1b[0m\n"
@@ -289,10 +301,10 @@ TEST_F(BenchmarkSubmissionTest, ARealRunThatFailsTooLeavesNothingSubmitted) {
 }
 
 TEST_F(BenchmarkSubmissionTest, ARealRunPrintsItsLineBeforeSendingAndReturnsTheAnswer) {
-    FakeResultsService service(routes(
-        {{"POST /api/benchmarks/submit",
-          json::array({{{"status", 201}, {"body", {{"success", true}, {"submission_id", "r-1"}}}},
-                       {{"status", 300}, {"body", "choose"}}})}}));
+    FakeResultsService service(
+        routes({{"POST /api/benchmarks/submit",
+                 json::array({{{"status", 201}, {"body", {{"success", true}, {"submission_id", "r-1"}}}},
+                              {{"status", 300}, {"body", "choose"}}})}}));
     const std::string unreachable = closed_api_url();
     const struct {
         std::string base;
@@ -320,9 +332,9 @@ TEST_F(BenchmarkSubmissionTest, ARealRunPrintsItsLineBeforeSendingAndReturnsTheA
 
 TEST_F(BenchmarkSubmissionTest, DocumentsGoOutCompactWithSortedKeys) {
     // The first verified submission fails and is saved as a real run; the second succeeds.
-    FakeResultsService service(routes(
-        {{"POST /api/benchmarks/submit-verified",
-          json::array({{{"status", 500}}, {{"body", {{"success", true}, {"submission_id", "v-2"}}}}})}}));
+    FakeResultsService service(
+        routes({{"POST /api/benchmarks/submit-verified",
+                 json::array({{{"status", 500}}, {{"body", {{"success", true}, {"submission_id", "v-2"}}}}})}}));
     const SubmissionSettings settings = settings_for(service.api_url(), closed_api_url());
     RecordingOutput out;
     ASSERT_EQ(submit(settings, session_, out).response->submission_id, "fake-submission");
@@ -358,34 +370,67 @@ TEST_F(BenchmarkSubmissionTest, DocumentsGoOutCompactWithSortedKeys) {
     EXPECT_EQ(keys_of(verified_document),
               (std::set<std::string>{"benchmark", "hardware", "metadata", "session", "system"}));
     EXPECT_EQ(keys_of(verified_document["session"]), (std::set<std::string>{"challenge_token", "session_id"}));
-    EXPECT_EQ(keys_of(verified_document["benchmark"]),
-              (std::set<std::string>{
-                  "backend_kind", "benchmark_profile_id", "benchmark_type", "binary_sha256",
-                  "capability_frontier_671b_status", "capability_matrix", "decode_samples", "device_name",
-                  "duration_seconds", "execution_profile", "gpu_acceleration_active", "gpu_physical_detected",
-                  "methodology_version", "model_filename", "model_id", "model_revision", "model_sha256",
-                  "n_gpu_layers", "pass_timings", "prompt_pack_hash", "real_gen_tok_s", "real_model_name",
-                  "real_model_size", "real_prompt_tok_s", "real_vram_used_mb", "reason_code", "run_flags",
-                  "run_quality_reason", "run_quality_status", "score_decode_tok_s", "score_prefill_tok_s",
-                  "score_ttft_ms_p50", "session_total_seconds", "stability_decode_range_pct",
-                  "stability_prefill_range_pct", "stability_ttft_range_pct", "strict_mode", "strict_pass_count",
-                  "strict_selected_pass", "synthetic_compute_gflops", "synthetic_memory_bw_gbps",
-                  "tier_policy_version", "timing_semantics_version", "total_time_s", "total_tokens",
-                  "vram_peak_mb"}));
+    EXPECT_EQ(keys_of(verified_document["benchmark"]), (std::set<std::string>{"backend_kind",
+                                                                              "benchmark_profile_id",
+                                                                              "benchmark_type",
+                                                                              "binary_sha256",
+                                                                              "capability_frontier_671b_status",
+                                                                              "capability_matrix",
+                                                                              "decode_samples",
+                                                                              "device_name",
+                                                                              "duration_seconds",
+                                                                              "execution_profile",
+                                                                              "gpu_acceleration_active",
+                                                                              "gpu_physical_detected",
+                                                                              "methodology_version",
+                                                                              "model_filename",
+                                                                              "model_id",
+                                                                              "model_revision",
+                                                                              "model_sha256",
+                                                                              "n_gpu_layers",
+                                                                              "pass_timings",
+                                                                              "prompt_pack_hash",
+                                                                              "real_gen_tok_s",
+                                                                              "real_model_name",
+                                                                              "real_model_size",
+                                                                              "real_prompt_tok_s",
+                                                                              "real_vram_used_mb",
+                                                                              "reason_code",
+                                                                              "run_flags",
+                                                                              "run_quality_reason",
+                                                                              "run_quality_status",
+                                                                              "score_decode_tok_s",
+                                                                              "score_prefill_tok_s",
+                                                                              "score_ttft_ms_p50",
+                                                                              "session_total_seconds",
+                                                                              "stability_decode_range_pct",
+                                                                              "stability_prefill_range_pct",
+                                                                              "stability_ttft_range_pct",
+                                                                              "strict_mode",
+                                                                              "strict_pass_count",
+                                                                              "strict_selected_pass",
+                                                                              "synthetic_compute_gflops",
+                                                                              "synthetic_memory_bw_gbps",
+                                                                              "tier_policy_version",
+                                                                              "timing_semantics_version",
+                                                                              "total_time_s",
+                                                                              "total_tokens",
+                                                                              "vram_peak_mb"}));
     const json real_run_document = json::parse(real_runs[0]);
     EXPECT_EQ(keys_of(real_run_document), (std::set<std::string>{"benchmark", "hardware", "metadata", "system"}));
-    EXPECT_EQ(keys_of(real_run_document["benchmark"]),
-              (std::set<std::string>{"duration_seconds", "estimated_gen_tok_s", "estimated_prompt_tok_s",
-                                     "real_gen_tok_s", "real_model_name", "real_model_size", "real_prompt_tok_s",
-                                     "real_vram_used_mb", "synthetic_compute_gflops", "synthetic_memory_bw_gbps",
-                                     "type"}));
+    EXPECT_EQ(
+        keys_of(real_run_document["benchmark"]),
+        (std::set<std::string>{"duration_seconds", "estimated_gen_tok_s", "estimated_prompt_tok_s", "real_gen_tok_s",
+                               "real_model_name", "real_model_size", "real_prompt_tok_s", "real_vram_used_mb",
+                               "synthetic_compute_gflops", "synthetic_memory_bw_gbps", "type"}));
     for (const json* document : {&verified_document, &real_run_document}) {
         EXPECT_EQ(keys_of((*document)["hardware"]),
                   (std::set<std::string>{"cpu_model", "cpu_threads", "effective_model_memory_gb", "gpu_model",
                                          "gpu_vendor", "is_unified_memory", "memory_architecture", "ram_gb",
                                          "storage_gb", "unified_memory_total_gb", "vram_gb"}));
         EXPECT_EQ(keys_of((*document)["system"]), (std::set<std::string>{"driver_version", "os_name", "os_version"}));
-        EXPECT_EQ(keys_of((*document)["metadata"]), (std::set<std::string>{"client_version", "country_code", "is_public"}));
+        EXPECT_EQ(keys_of((*document)["metadata"]),
+                  (std::set<std::string>{"client_version", "country_code", "is_public"}));
     }
 }
 

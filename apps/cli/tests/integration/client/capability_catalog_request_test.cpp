@@ -32,9 +32,10 @@ TEST_F(CapabilityCatalogRequestTest, AGoodAnswerIsTheCatalogue) {
     auto client = client_for(service.api_url());
     const auto catalog = results_service::fetch_capability_catalog(client);
     ASSERT_TRUE(catalog.ok()) << catalog.error().message();
-    EXPECT_EQ(*catalog, (CapabilityCatalog{"v7", "2026-01-02",
-                                           {{"coding", {{"m", "M", std::nullopt, 4.0, 8.5, std::nullopt}}},
-                                            {"embeddings", {}}}}));
+    EXPECT_EQ(
+        *catalog,
+        (CapabilityCatalog{
+            "v7", "2026-01-02", {{"coding", {{"m", "M", std::nullopt, 4.0, 8.5, std::nullopt}}}, {"embeddings", {}}}}));
     const auto logged = service.requests_to("GET", "/api/capabilities/catalog");
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_EQ(logged[0]["query"], "v=1");
@@ -105,8 +106,8 @@ TEST_F(CapabilityCatalogRequestTest, NoAnswerAndATimeOut) {
     } cases[] = {
         {closed, "Failed to fetch capability catalog: error sending request for url (" + closed +
                      "/capabilities/catalog?v=1): "},
-        {closing.api_url(), "Failed to fetch capability catalog: error sending request for url (" +
-                                closing.api_url() + "/capabilities/catalog?v=1): "},
+        {closing.api_url(), "Failed to fetch capability catalog: error sending request for url (" + closing.api_url() +
+                                "/capabilities/catalog?v=1): "},
         {slow.api_url(), "Failed to fetch capability catalog: error sending request for url (" + slow.api_url() +
                              "/capabilities/catalog?v=1): "},
     };

@@ -34,7 +34,9 @@ TEST_F(HealthTest, HealthyOnlyForAnOkStatusText) {
         {{{"body", json::object()}}, false},
         {{{"body", json::array({{{"status", "ok"}}})}}, false},
         {{{"status", 503}, {"body", {{"status", "ok"}}}}, false},
-        {{{"status", 302}, {"body", {{"status", "ok"}}}, {"headers", {{"Location", "http://127.0.0.1:{PORT}/api/health2"}}}},
+        {{{"status", 302},
+          {"body", {{"status", "ok"}}},
+          {"headers", {{"Location", "http://127.0.0.1:{PORT}/api/health2"}}}},
          false},
     };
     json answers = json::array();
@@ -72,7 +74,10 @@ TEST_F(HealthTest, AnAnswerIsReadUpToOneMebibyte) {
         bool chunked;
         bool read;
     } cases[] = {
-        {at_limit, false, true}, {at_limit + 1, false, false}, {at_limit, true, true}, {at_limit + 1, true, false},
+        {at_limit, false, true},
+        {at_limit + 1, false, false},
+        {at_limit, true, true},
+        {at_limit + 1, true, false},
     };
     json answers = json::array();
     for (const auto& c : cases) answers.push_back({{"body", ok}, {"pad_bytes", c.pad}, {"chunked", c.chunked}});
@@ -105,9 +110,9 @@ TEST_F(HealthTest, NoAnswerIsNotHealthy) {
 }
 
 TEST_F(HealthTest, TimeOutBeforeTheStatusIsNotHealthyAndWhileReadingTheBodyIsAnError) {
-    FakeResultsService service(health_answers(json::array(
-        {{{"delay_ms", 3000}, {"body", {{"status", "ok"}}}},
-         {{"body", {{"status", "ok"}}}, {"chunk_bytes", 2}, {"chunk_pause_ms", 400}}})));
+    FakeResultsService service(
+        health_answers(json::array({{{"delay_ms", 3000}, {"body", {{"status", "ok"}}}},
+                                    {{"body", {{"status", "ok"}}}, {"chunk_bytes", 2}, {"chunk_pause_ms", 400}}})));
     auto client = client_for(service.api_url(), 1000ms);
 
     auto start = std::chrono::steady_clock::now();
@@ -123,9 +128,9 @@ TEST_F(HealthTest, TimeOutBeforeTheStatusIsNotHealthyAndWhileReadingTheBodyIsAnE
 }
 
 TEST_F(HealthTest, ASlowAnswerWithinTheTimeOutCounts) {
-    FakeResultsService service(health_answers(json::array(
-        {{{"delay_ms", 1500}, {"body", {{"status", "ok"}}}},
-         {{"body", {{"status", "ok"}}}, {"chunk_bytes", 3}, {"chunk_pause_ms", 300}}})));
+    FakeResultsService service(
+        health_answers(json::array({{{"delay_ms", 1500}, {"body", {{"status", "ok"}}}},
+                                    {{"body", {{"status", "ok"}}}, {"chunk_bytes", 3}, {"chunk_pause_ms", 300}}})));
     RecordingOutput out;
     auto client = results_service::create_http_client(service.api_url(), out);
     for (int i = 0; i < 2; ++i) {
@@ -151,20 +156,22 @@ TEST_F(HealthTest, TheBodyOfAFailedCheckIsNotRead) {
 using EventTest = ClientTest;
 
 TEST_F(EventTest, PostsTheEventAndReadsOnlyTheStatus) {
-    FakeResultsService service(json{{"routes",
-                                 {{"POST /api/events",
-                                   json::array({{{"status", 201}},
-                                                {{"status", 404}, {"body", "missing"}},
-                                                {{"body", std::string(20, 'x')}, {"chunk_bytes", 1}, {"chunk_pause_ms", 1000}},
-                                                {{"close", true}}})}}}});
+    FakeResultsService service(
+        json{{"routes",
+              {{"POST /api/events",
+                json::array({{{"status", 201}},
+                             {{"status", 404}, {"body", "missing"}},
+                             {{"body", std::string(20, 'x')}, {"chunk_bytes", 1}, {"chunk_pause_ms", 1000}},
+                             {{"close", true}}})}}}});
     auto client = client_for(service.api_url());
     const json payload = {{"zeta", 1.5}, {"alpha", {1, 2}}, {"source", "mine"}};
 
     EXPECT_TRUE(results_service::send_analytics_event(client, "run_verified_completed", payload).ok());
     const auto logged = service.requests_to("POST", "/api/events");
     ASSERT_EQ(logged.size(), 1u);
-    EXPECT_EQ(logged[0]["body"],
-              R"({"event_name":"run_verified_completed","payload":{"alpha":[1,2],"source":"mine","zeta":1.5},"source":"cli"})");
+    EXPECT_EQ(
+        logged[0]["body"],
+        R"({"event_name":"run_verified_completed","payload":{"alpha":[1,2],"source":"mine","zeta":1.5},"source":"cli"})");
     EXPECT_EQ(logged[0]["headers"]["Content-Type"], "application/json");
 
     const auto not_found = results_service::send_analytics_event(client, "fit_started", json::object());

@@ -38,10 +38,11 @@ BenchmarkSession full_session(std::optional<std::string> notes) {
     return s;
 }
 
-const json kFullAnswer = session_answer({{"session_id", "sess-1"},
-                                         {"challenge_token", "secret-token"},
-                                         {"model_filename", "tinyllama-1.1b-chat-v1.0.Q4_K_M.gguf"},
-                                         {"model_sha256", " 0123456789ABCDEF0123456789ABCDEF0123456789abcdef0123456789abcdef "}});
+const json kFullAnswer =
+    session_answer({{"session_id", "sess-1"},
+                    {"challenge_token", "secret-token"},
+                    {"model_filename", "tinyllama-1.1b-chat-v1.0.Q4_K_M.gguf"},
+                    {"model_sha256", " 0123456789ABCDEF0123456789ABCDEF0123456789abcdef0123456789abcdef "}});
 
 using SessionTest = ClientTest;
 

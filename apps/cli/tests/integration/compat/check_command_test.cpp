@@ -54,8 +54,8 @@ TEST(CheckCommand, PrettyOnTheDesktop) {
         "  Max Context:         128000 tokens\n";
     // The id of Hermes 3 contains the query; equal speeds keep catalogue order.
     EXPECT_EQ(view_of(check_on("desktop-rtx4090", {"llama-3.1-8b"}), "llama-3.1-8b"),
-              "\n2 Compatible Models\n" + kRule + "\n\n✓ Llama 3.1 8B\n" + block_tail +
-                  "\n✓ Hermes 3 Llama 3.1 8B\n" + block_tail + "\n");
+              "\n2 Compatible Models\n" + kRule + "\n\n✓ Llama 3.1 8B\n" + block_tail + "\n✓ Hermes 3 Llama 3.1 8B\n" +
+                  block_tail + "\n");
 
     const std::string all = view_of(check_on("desktop-rtx4090", {}));
     EXPECT_EQ(all.rfind("\n21 Compatible Models\n" + kRule + "\n\n✓ Llama 3.2 1B\n", 0), 0u);
@@ -76,7 +76,8 @@ TEST(CheckCommand, PrettyWithAllListsIncompatibleAfterCompatible) {
                   "  Est. Performance:    19868 tokens/sec\n"
                   "  Recommended Quant:   Q4_K_M\n"
                   "  Max Context:         32768 tokens\n"
-                  "\n\n1 Incompatible Models\n" + kRule +
+                  "\n\n1 Incompatible Models\n" +
+                  kRule +
                   "\n\n✗ Mixtral 8x22B\n"
                   "  Reason:              Insufficient VRAM: need 80.0GB, have 40.0GB\n"
                   "  VRAM Shortfall:      Need 80 GB, have 39.984375 GB\n\n");
@@ -136,23 +137,26 @@ TEST(CheckCommand, JsonAndYamlOnTheDesktop) {
 
     // The figures worked by hand for one 24 GB RTX 4090 in the estimate's own tests: the
     // Radeon adds memory, not speed, and no model that fits there gets a different context.
-    const struct { const char* id; bool compatible; unsigned tokens; std::optional<unsigned> context; } figures[] = {
-        {"llama-3.2-1b", true, 57820, 32768u},
-        {"llama-3.1-8b", true, 26283, 128000u},
-        {"gemma-2-9b", true, 24780, 8192u},
-        {"phi-3.5-mini-3.8b", true, 29661, 128000u},
-        {"mixtral-8x7b", true, 19868, 32768u},
-        {"yi-1.5-34b", true, 12749, 4096u},
-        {"llama-3.1-70b", false, 8885, std::nullopt},
-        {"mixtral-8x22b", false, 11207, std::nullopt},
+    const struct {
+        const char* id;
+        bool compatible;
+        unsigned tokens;
+        std::optional<unsigned> context;
+    } figures[] = {
+        {"llama-3.2-1b", true, 57820, 32768u},        {"llama-3.1-8b", true, 26283, 128000u},
+        {"gemma-2-9b", true, 24780, 8192u},           {"phi-3.5-mini-3.8b", true, 29661, 128000u},
+        {"mixtral-8x7b", true, 19868, 32768u},        {"yi-1.5-34b", true, 12749, 4096u},
+        {"llama-3.1-70b", false, 8885, std::nullopt}, {"mixtral-8x22b", false, 11207, std::nullopt},
     };
     for (const auto& f : figures) {
         const auto it = std::find_if(list.begin(), list.end(), [&](const auto& r) { return r["model_id"] == f.id; });
         ASSERT_NE(it, list.end()) << f.id;
         EXPECT_EQ((*it)["is_compatible"], f.compatible) << f.id;
         EXPECT_EQ((*it)["estimated_tokens_per_sec"], f.tokens) << f.id;
-        if (f.context) EXPECT_EQ((*it)["max_context_size"], *f.context) << f.id;
-        else EXPECT_EQ((*it)["max_context_size"], nullptr) << f.id;
+        if (f.context)
+            EXPECT_EQ((*it)["max_context_size"], *f.context) << f.id;
+        else
+            EXPECT_EQ((*it)["max_context_size"], nullptr) << f.id;
         EXPECT_EQ((*it)["incompatibility_reason"].is_null(), f.compatible) << f.id;
     }
 
@@ -189,8 +193,11 @@ TEST(CheckCommand, NoGpuHostInEveryFormat) {
 
     // With --all: speeds from the CPU score, 488 / sqrt(p) x 0.1.
     const std::string table = view_of(check_on("no-gpu", {"--all", "-f", "table"}));
-    EXPECT_EQ(table.rfind(kTableHead + "Llama 3.2 1B                   | ✗ FAIL  |  ⚠️  D  |   1.5 |       48\n", 0), 0u);
-    EXPECT_NE(table.find("Llama 3.1 8B                   | ✗ FAIL  |  ⚠️  D  |   6.0 |       17\n"), std::string::npos);
+    EXPECT_EQ(
+        table.rfind(kTableHead + "Llama 3.2 1B                   | ✗ FAIL  |  ⚠️  D  |   1.5 |       48\n", 0),
+        0u);
+    EXPECT_NE(table.find("Llama 3.1 8B                   | ✗ FAIL  |  ⚠️  D  |   6.0 |       17\n"),
+              std::string::npos);
     const std::string last = "DeepSeek V3 671B               | ✗ FAIL  |  ⚠️  D  | 400.0 |        1\n\n";
     EXPECT_EQ(table.substr(table.size() - last.size()), last);
 
@@ -221,8 +228,8 @@ TEST(CheckCommand, QueryRules) {
     std::vector<std::string> ids;
     for (const auto& r : seven_b) ids.push_back(r["model_id"]);
     // All five fit; equal speeds keep catalogue order.
-    EXPECT_EQ(ids, (std::vector<std::string>{"mistral-7b", "qwen2.5-7b", "qwen2.5-coder-7b", "mixtral-8x7b",
-                                             "gemma-2-27b"}));
+    EXPECT_EQ(
+        ids, (std::vector<std::string>{"mistral-7b", "qwen2.5-7b", "qwen2.5-coder-7b", "mixtral-8x7b", "gemma-2-27b"}));
 }
 
 TEST(CheckCommand, ColoursWhenForced) {
@@ -231,7 +238,8 @@ TEST(CheckCommand, ColoursWhenForced) {
     EXPECT_NE(r.out.find("\x1b[1m[STEP] Detecting hardware...\x1b[0m\n"
                          "\x1b[32m[OK]\x1b[0m Detection complete\n"
                          "\x1b[1m\n[STEP] Checking compatibility for: all models\n\x1b[0m\n"
-                         "\x1b[1;32m\n0 Compatible Models\n\x1b[0m\x1b[32m" + kRule + "\x1b[0m\n\n"),
+                         "\x1b[1;32m\n0 Compatible Models\n\x1b[0m\x1b[32m" +
+                         kRule + "\x1b[0m\n\n"),
               std::string::npos);
 }
 

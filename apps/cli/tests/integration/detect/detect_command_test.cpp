@@ -2,15 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <chrono>
-#include <fcntl.h>
 #include <functional>
-#include <pwd.h>
 #include <regex>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -34,8 +34,8 @@ std::string current_user() {
 
 // Masks what the host root cannot pin: the detection time and the user running the program.
 std::string masked(std::string text) {
-    text = std::regex_replace(text, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(\.\d+)?[+-]\d\d:\d\d)"),
-                              "<timestamp>");
+    text =
+        std::regex_replace(text, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(\.\d+)?[+-]\d\d:\d\d)"), "<timestamp>");
     const std::string user = current_user();
     for (const std::string label : {"  User:                ", "- **User:** ", "<td>User</td><td>", "\"user\": \""}) {
         const std::size_t at = text.find(label + user);
@@ -63,7 +63,8 @@ std::filesystem::path device_like(const TempDir& dir, const std::string& name) {
 }
 
 void expect_device_kept(const std::filesystem::path& path, const std::string& name) {
-    struct stat st {}, system {};
+    struct stat st {
+    }, system{};
     ASSERT_EQ(::lstat(path.c_str(), &st), 0) << path;
     ASSERT_EQ(::stat(("/dev/" + name).c_str(), &system), 0);
     EXPECT_TRUE(S_ISCHR(st.st_mode)) << path;
@@ -281,8 +282,7 @@ TEST(DetectCommand, SavingReplacesOnlyRegularFilesAndWritesIntoAnythingElse) {
     } cases[] = {
         {"a new file", [](const TempDir& d) { return d.path() / "out.txt"; }, 0, "",
          [&](const TempDir&, const std::filesystem::path& p) { EXPECT_EQ(read_file(p), text); }},
-        {"an existing regular file",
-         [](const TempDir& d) { return d.write("out.txt", std::string(4096, 'o')); }, 0, "",
+        {"an existing regular file", [](const TempDir& d) { return d.write("out.txt", std::string(4096, 'o')); }, 0, "",
          [&](const TempDir&, const std::filesystem::path& p) { EXPECT_EQ(read_file(p), text); }},
         {"a symbolic link to a file",
          [](const TempDir& d) {
@@ -315,8 +315,7 @@ TEST(DetectCommand, SavingReplacesOnlyRegularFilesAndWritesIntoAnythingElse) {
          "[ERR] Failed to save: No space left on device\n",
          [](const TempDir&, const std::filesystem::path& p) { expect_device_kept(p, "full"); }},
         // Below a regular file: nobody, root included, can create a file there.
-        {"a folder that cannot be written",
-         [](const TempDir& d) { return d.write("plain", "kept") / "out.txt"; }, 1,
+        {"a folder that cannot be written", [](const TempDir& d) { return d.write("plain", "kept") / "out.txt"; }, 1,
          "[ERR] Failed to save: Not a directory\n",
          [](const TempDir& d, const std::filesystem::path&) { EXPECT_EQ(read_file(d.path() / "plain"), "kept"); }},
     };
@@ -376,8 +375,8 @@ TEST(DetectCommand, AnEmptyProcessorListIsADetectionFailure) {
     TempDir root;
     root.write("proc/cpuinfo", "");
     for (const char* command : {"detect", "report"}) {
-        ProcessResult r = run_corvalite({command}, {{"CORVALITE_HOST_ROOT", root.path().string()}}, {},
-                                        root.path().string());
+        ProcessResult r =
+            run_corvalite({command}, {{"CORVALITE_HOST_ROOT", root.path().string()}}, {}, root.path().string());
         EXPECT_EQ(r.exit_code, 1) << command;
         EXPECT_EQ(r.err, "Error detecting hardware: No CPUs detected\n") << command;
         EXPECT_FALSE(std::filesystem::exists(root.path() / "corvalite-report.html"));
@@ -427,8 +426,8 @@ TEST(ReportCommand, WritesEachFormatUnderItsName) {
     const auto json = run_on_host("no-gpu", {"report", "--format", "json", "--output", "r"}, {}, cwd);
     ASSERT_EQ(json.exit_code, 0);
     std::string expected = read_file(fixture("detect/no-gpu.json"));
-    EXPECT_EQ(masked(read_file(dir.path() / "r.json")), std::regex_replace(expected, std::regex("<locale>"),
-                                                                           "en_US.UTF-8"));
+    EXPECT_EQ(masked(read_file(dir.path() / "r.json")),
+              std::regex_replace(expected, std::regex("<locale>"), "en_US.UTF-8"));
 }
 
 TEST(ReportCommand, AFileThatCannotBeWrittenEndsWithCodeOne) {
@@ -475,10 +474,11 @@ class ReportOpen : public ::testing::Test {
 protected:
     // A stand-in xdg-open that records its arguments, one per line, after their count.
     void SetUp() override {
-        const auto stub = bin_.write("xdg-open", "#!/bin/sh\n{ echo \"$#\"; for a in \"$@\"; do echo \"$a\"; done; } > \"" +
-                                                     (bin_.path() / "opened.txt").string() + ".part\"\nmv \"" +
-                                                     (bin_.path() / "opened.txt").string() + ".part\" \"" +
-                                                     (bin_.path() / "opened.txt").string() + "\"\n");
+        const auto stub =
+            bin_.write("xdg-open", "#!/bin/sh\n{ echo \"$#\"; for a in \"$@\"; do echo \"$a\"; done; } > \"" +
+                                       (bin_.path() / "opened.txt").string() + ".part\"\nmv \"" +
+                                       (bin_.path() / "opened.txt").string() + ".part\" \"" +
+                                       (bin_.path() / "opened.txt").string() + "\"\n");
         ::chmod(stub.c_str(), 0755);
     }
     ProcessResult report(const std::vector<std::string>& args) {

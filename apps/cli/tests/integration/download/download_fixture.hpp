@@ -2,8 +2,8 @@
 // A temporary world for one download test: a served folder, a cache root in TMPDIR
 // and a fake hub started with the test's switches.
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <random>
 #include <string>
 

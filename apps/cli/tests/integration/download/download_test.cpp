@@ -39,12 +39,14 @@ TEST_F(DownloadTest, DownloadsIntoAPrivateCacheFolderAndDigests) {
     ASSERT_EQ(stat(cache_dir().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 
-    EXPECT_EQ(out_, "[INFO] Downloading model: TinyLlama 1.1B (Q4_K_M)\n"
-                    "  Model ID: TheBloke/TinyLlama-1.1B-Chat-v1.0-GGUF\n"
-                    "  File: tinyllama-1.1b-chat-v1.0.Q4_K_M.gguf\n"
-                    "  Revision: main\n"
-                    "  Size: ~670 MB\n"
-                    "[OK] Model saved to: " + model_path().string() + "\n");
+    EXPECT_EQ(out_,
+              "[INFO] Downloading model: TinyLlama 1.1B (Q4_K_M)\n"
+              "  Model ID: TheBloke/TinyLlama-1.1B-Chat-v1.0-GGUF\n"
+              "  File: tinyllama-1.1b-chat-v1.0.Q4_K_M.gguf\n"
+              "  Revision: main\n"
+              "  Size: ~670 MB\n"
+              "[OK] Model saved to: " +
+                  model_path().string() + "\n");
 
     const auto lines = read_lines(log_path());
     ASSERT_EQ(lines.size(), 1u);
@@ -105,16 +107,15 @@ TEST_P(DownloadFaults, FailWithTheirMessageAndLeaveTheCacheAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(
     Hub, DownloadFaults,
-    ::testing::Values(FaultCase{"not_found", {"--status", "404"}, "Failed to download model: HTTP 404 Not Found"},
-                      FaultCase{"server_error", {"--status", "500"},
-                                "Failed to download model: HTTP 500 Internal Server Error"},
-                      FaultCase{"unknown_status", {"--status", "599"},
-                                "Failed to download model: HTTP 599 <unknown status code>"},
-                      FaultCase{"closed_mid_body", {"--truncate"}, "Failed to download chunk"},
-                      FaultCase{"closed_mid_chunked_body", {"--truncate", "--no-content-length"},
-                                "Failed to download chunk"},
-                      FaultCase{"slow_then_closed", {"--truncate", "--slow-ms", "20", "--chunk-size", "262144"},
-                                "Failed to download chunk"}),
+    ::testing::Values(
+        FaultCase{"not_found", {"--status", "404"}, "Failed to download model: HTTP 404 Not Found"},
+        FaultCase{"server_error", {"--status", "500"}, "Failed to download model: HTTP 500 Internal Server Error"},
+        FaultCase{"unknown_status", {"--status", "599"}, "Failed to download model: HTTP 599 <unknown status code>"},
+        FaultCase{"closed_mid_body", {"--truncate"}, "Failed to download chunk"},
+        FaultCase{"closed_mid_chunked_body", {"--truncate", "--no-content-length"}, "Failed to download chunk"},
+        FaultCase{"slow_then_closed",
+                  {"--truncate", "--slow-ms", "20", "--chunk-size", "262144"},
+                  "Failed to download chunk"}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
 
 TEST_F(DownloadTest, AKilledDownloadLeavesNoFileBehind) {
@@ -462,10 +463,10 @@ TEST_F(DownloadTest, EveryRedirectHopPassesTheHubRule) {
         "Model hub URL must use https outside local development (set CORVALITE_ALLOW_UNSAFE_NETWORK=1 to override)";
     const struct {
         std::string name;
-        std::string target;     ///< where the hub sends the download ({PORT}: the hub's port)
+        std::string target;  ///< where the hub sends the download ({PORT}: the hub's port)
         bool override_on;
-        std::string cause;      ///< empty: the download completes
-        std::size_t requests;   ///< what reached the hub
+        std::string cause;     ///< empty: the download completes
+        std::size_t requests;  ///< what reached the hub
     } cases[] = {
         {"a local host", "http://localhost:{PORT}" + blob, false, "", 2},
         {"plain http elsewhere", "http://127.0.0.2:{PORT}" + blob, false,
@@ -524,10 +525,7 @@ TEST_F(DownloadTest, ARelativeRedirectHopResolvesAgainstTheAddressThatAnswered) 
     const std::string body = serve_model(64 * 1024);
     const std::string blob = "/blobs/" + profile_.filename;
     const std::string locations[] = {
-        "../../../.." + blob,
-        "./x/../../../../.." + blob,
-        "\\blobs\\" + profile_.filename,
-        "//localhost:{PORT}" + blob,
+        "../../../.." + blob, "./x/../../../../.." + blob, "\\blobs\\" + profile_.filename, "//localhost:{PORT}" + blob,
         "http:" + blob,
     };
     for (const std::string& location : locations) {
@@ -595,11 +593,18 @@ TEST_F(DownloadTest, TheNoticeShowsFieldsThatWouldReorderTheLineSafely) {
     auto r = ensure();
     ASSERT_FALSE(r.ok());
     const std::string mark = "\xEF\xBF\xBD";  // U+FFFD
-    EXPECT_EQ(out_, "[INFO] Downloading model: TinyLlama 1.1B (Q4_K_M)\n"
-                    "  Model ID: o/" + mark + "r" + mark + "\n"
-                    "  File: m" + mark + ".gguf" + mark + ".gguf\n"
-                    "  Revision: ma" + mark + "in" + mark + "\n"
-                    "  Size: ~670 MB\n");
+    EXPECT_EQ(out_,
+              "[INFO] Downloading model: TinyLlama 1.1B (Q4_K_M)\n"
+              "  Model ID: o/" +
+                  mark + "r" + mark +
+                  "\n"
+                  "  File: m" +
+                  mark + ".gguf" + mark +
+                  ".gguf\n"
+                  "  Revision: ma" +
+                  mark + "in" + mark +
+                  "\n"
+                  "  Size: ~670 MB\n");
 }
 
 TEST_F(DownloadTest, LinksInTheCacheAreRefusedNotFollowed) {

@@ -88,10 +88,11 @@ TEST(FakeResultsService, ScriptedAnswerCarriesItsPortAndTheLogKeepsTheRequest) {
 }
 
 TEST(FakeResultsService, ListedAnswersGoInOrderAndTheLastRepeats) {
-    const json scenario = {{"routes",
-                            {{"GET /api/health",
-                              json::array({{{"status", 503}, {"body", "busy"}, {"headers", {{"Content-Type", "text/plain"}}}},
-                                           {{"body", {{"status", "ok"}}}}})}}}};
+    const json scenario = {
+        {"routes",
+         {{"GET /api/health",
+           json::array({{{"status", 503}, {"body", "busy"}, {"headers", {{"Content-Type", "text/plain"}}}},
+                        {{"body", {{"status", "ok"}}}}})}}}};
     FakeResultsService service(scenario);
     const std::vector<std::pair<long, std::string>> expected = {
         {503, "busy"}, {200, R"({"status":"ok"})"}, {200, R"({"status":"ok"})"}};
@@ -112,8 +113,8 @@ TEST(FakeResultsService, UnscriptedRoutesGiveTheDefaultsBelowThePrefix) {
     };
     const Case cases[] = {
         {"GET", "/v2/health", 200, R"({"status":"ok"})"},
-        {"GET", "/v2",
-         200, R"({"endpoints":{"startSession":"/v2/benchmark-sessions/start","submitVerified":"/v2/benchmarks/submit-verified"}})"},
+        {"GET", "/v2", 200,
+         R"({"endpoints":{"startSession":"/v2/benchmark-sessions/start","submitVerified":"/v2/benchmarks/submit-verified"}})"},
         {"GET", "/v2/", 200,
          R"({"endpoints":{"startSession":"/v2/benchmark-sessions/start","submitVerified":"/v2/benchmarks/submit-verified"}})"},
         {"POST", "/v2/benchmark-sessions/start", 404, R"({"error":"no session scripted","success":false})"},
@@ -136,10 +137,10 @@ TEST(FakeResultsService, UnscriptedRoutesGiveTheDefaultsBelowThePrefix) {
 }
 
 TEST(FakeResultsService, DelayedAndTrickledAnswersTakeTheirTime) {
-    const json scenario = {{"routes",
-                            {{"GET /api/health", {{"delay_ms", 400}, {"body", {{"status", "ok"}}}}},
-                             {"GET /api/capabilities/catalog",
-                              {{"body", "abcdef"}, {"chunk_bytes", 2}, {"chunk_pause_ms", 150}}}}}};
+    const json scenario = {
+        {"routes",
+         {{"GET /api/health", {{"delay_ms", 400}, {"body", {{"status", "ok"}}}}},
+          {"GET /api/capabilities/catalog", {{"body", "abcdef"}, {"chunk_bytes", 2}, {"chunk_pause_ms", 150}}}}}};
     FakeResultsService service(scenario);
 
     auto start = std::chrono::steady_clock::now();

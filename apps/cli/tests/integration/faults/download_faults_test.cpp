@@ -26,8 +26,7 @@ protected:
     std::vector<std::string> cache_entries() const {
         std::vector<std::string> names;
         std::error_code ec;
-        for (const auto& e : std::filesystem::directory_iterator(cache_dir(), ec))
-            names.push_back(e.path().filename());
+        for (const auto& e : std::filesystem::directory_iterator(cache_dir(), ec)) names.push_back(e.path().filename());
         return names;
     }
 
@@ -95,15 +94,15 @@ TEST_F(DownloadFaultRun, ACachedCopyThatCannotBeGoodIsFetchedOnceMore) {
         std::string warning;
     } cases[] = {
         {"damaged header", std::string(4, '\0'), "[WARN] Cached model is not a GGUF file, downloading it again: "},
-        {"another digest", "GGUF",
-         "[WARN] Cached model does not match the expected SHA-256, downloading it again: "},
+        {"another digest", "GGUF", "[WARN] Cached model does not match the expected SHA-256, downloading it again: "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::create_directories(cache_dir());
         std::ofstream(cache_dir() / kCanonicalFile) << c.head;
         std::filesystem::resize_file(cache_dir() / kCanonicalFile, std::uintmax_t{336} << 20);
-        start_service(json{{"routes", {{"POST /api/benchmark-sessions/start", {{"body", session_answer(tiny_model_sha256())}}}}}});
+        start_service(json{
+            {"routes", {{"POST /api/benchmark-sessions/start", {{"body", session_answer(tiny_model_sha256())}}}}}});
         const ProcessResult r = run({"run", "--fast", "--yes"});
         EXPECT_EQ(r.exit_code, 2) << r.out;  // a compatibility run is not leaderboard-ready
         EXPECT_NE(r.out.find(c.warning + (cache_dir() / kCanonicalFile).string() + "\n"), std::string::npos) << r.out;
@@ -127,8 +126,13 @@ protected:
         const std::filesystem::path probe = root_.path() / "probe";
         std::filesystem::create_directories(probe);
         ProcessSpec spec;
-        spec.argv = {"/usr/bin/unshare", "-rm", "/bin/sh", "-c",
-                     R"(mount -t tmpfs -o size=2m tmpfs "$1" && fallocate -l 1MiB "$1/f")", "sh", probe.string()};
+        spec.argv = {"/usr/bin/unshare",
+                     "-rm",
+                     "/bin/sh",
+                     "-c",
+                     R"(mount -t tmpfs -o size=2m tmpfs "$1" && fallocate -l 1MiB "$1/f")",
+                     "sh",
+                     probe.string()};
         if (run_process(spec).exit_code != 0) {
             GTEST_SKIP() << "no private tmpfs here (unshare, mount or fallocate refused)";
         }
@@ -150,9 +154,9 @@ protected:
             exit $code
         )";
         ProcessSpec spec = corvalite_spec({"run", "--fast", "--yes"}, run_env());
-        spec.argv.insert(spec.argv.begin(), {"/usr/bin/unshare", "-rm", "/bin/sh", "-c", script, "sh",
-                                             std::to_string(size_mib), kCanonicalFile, std::to_string(kCachedMiB),
-                                             listing_path().string()});
+        spec.argv.insert(spec.argv.begin(),
+                         {"/usr/bin/unshare", "-rm", "/bin/sh", "-c", script, "sh", std::to_string(size_mib),
+                          kCanonicalFile, std::to_string(kCachedMiB), listing_path().string()});
         return run_process(spec);
     }
 
@@ -175,9 +179,9 @@ TEST_F(FullCacheRun, AWrongCopyThatLeavesNoRoomIsRemovedAndTheDownloadTriedOnceM
     EXPECT_EQ(r.exit_code, 2) << r.out;  // a compatibility run is not leaderboard-ready
     const std::size_t differs =
         r.out.find("[WARN] Cached model does not match the expected SHA-256, downloading it again: " + model_path());
-    const std::size_t no_room =
-        r.out.find("[WARN] Cached model is removed to make room for a fresh copy, downloading it again: " +
-                   model_path() + "\n[INFO] Downloading model: ");
+    const std::size_t no_room = r.out.find(
+        "[WARN] Cached model is removed to make room for a fresh copy, downloading it again: " + model_path() +
+        "\n[INFO] Downloading model: ");
     const std::size_t saved = r.out.find("[OK] Model saved to: " + model_path() + "\n");
     EXPECT_LT(differs, no_room) << r.out;
     EXPECT_LT(no_room, saved) << r.out;

@@ -50,9 +50,9 @@ class FitFaults : public ::testing::TestWithParam<FaultCell> {};
 TEST_P(FitFaults, TheEstimateStillComesAndEndsWithZero) {
     const FaultCell& c = GetParam();
     const FakeResultsService service(scenario(c));
-    const auto r = run_on_host("no-gpu", {"fit", "--json", "--submit", "--capability", "coding"},
-                               {{"CORVALITE_API_BASE_URL", service.api_url()},
-                                {"CORVALITE_BACKUP_API_BASE_URL", service.api_url()}});
+    const auto r = run_on_host(
+        "no-gpu", {"fit", "--json", "--submit", "--capability", "coding"},
+        {{"CORVALITE_API_BASE_URL", service.api_url()}, {"CORVALITE_BACKUP_API_BASE_URL", service.api_url()}});
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(r.err, "");
     if (is_huge(c.fault) && kPeakMemoryIsOurs) {
@@ -72,8 +72,9 @@ TEST_P(FitFaults, TheEstimateStillComesAndEndsWithZero) {
         EXPECT_TRUE(doc["submitted"].is_null());
     } else {
         EXPECT_TRUE(doc["submit_error"].is_null()) << doc["submit_error"];
-        EXPECT_EQ(doc["submitted"],
-                  json({{"share_url", ""}, {"submission_id", "fit-1"}, {"view_url", "http://localhost/results/fit-1"}}));
+        EXPECT_EQ(
+            doc["submitted"],
+            json({{"share_url", ""}, {"submission_id", "fit-1"}, {"view_url", "http://localhost/results/fit-1"}}));
     }
 
     // Each request once (an unhealthy primary sends the backup's check to the same

@@ -19,8 +19,8 @@ TEST(OutOfMemory, EndsWithOneErrorLineAndCodeOne) {
     // Half a million nested arrays: within the size an answer may have, and tens of
     // megabytes once decoded.
     const std::size_t depth = 500'000;
-    const FakeResultsService service(
-        nlohmann::json{{"routes", {{"GET /api/health", {{"body", std::string(depth, '[') + std::string(depth, ']')}}}}}});
+    const FakeResultsService service(nlohmann::json{
+        {"routes", {{"GET /api/health", {{"body", std::string(depth, '[') + std::string(depth, ']')}}}}}});
     ProcessSpec spec = corvalite_spec({"submit", "--api-url", service.api_url()},
                                       {{"CORVALITE_HOST_ROOT", fixture("hosts/no-gpu").string()}});
     spec.argv.insert(spec.argv.begin(), {"/usr/bin/prlimit", "--data=" + std::to_string(24 << 20)});

@@ -30,8 +30,10 @@ TEST(ProxyPath, SubmitGoesThroughTheProxyUnlessNoProxyNamesTheHost) {
     const FakeResultsService proxy;
     const std::string api = kAbsentOrigin + "/api";
     const auto through = run_on_host("no-gpu", {"submit", "--api-url", api},
-                                     {{"http_proxy", proxy.base_url()}, {"NO_PROXY", std::nullopt},
-                                      {"no_proxy", std::nullopt}, {"CORVALITE_ALLOW_UNSAFE_NETWORK", std::nullopt}});
+                                     {{"http_proxy", proxy.base_url()},
+                                      {"NO_PROXY", std::nullopt},
+                                      {"no_proxy", std::nullopt},
+                                      {"CORVALITE_ALLOW_UNSAFE_NETWORK", std::nullopt}});
     EXPECT_EQ(through.exit_code, 0) << through.err;
     EXPECT_NE(through.out.find("BENCHMARK SUBMITTED SUCCESSFULLY"), std::string::npos);
     EXPECT_EQ(targets(proxy), (std::vector<std::string>{api + "/health", api + "/benchmarks/submit"}));

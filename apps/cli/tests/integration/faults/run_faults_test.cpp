@@ -90,8 +90,8 @@ TEST_P(RunFaults, EndWithTheirMessageAndCode) {
     if (c.request == "submission") routes["POST /api/benchmark-sessions/start"] = {{"status", 404}, {"body", "none"}};
     const auto [key, good] = route_of(c.request, session);
     routes[key] = faulty_answer(c.fault, good);
-    start_service(json{{"routes", routes}}, before_passes ? std::vector<std::string>{"--status", "404"}
-                                                          : std::vector<std::string>{});
+    start_service(json{{"routes", routes}},
+                  before_passes ? std::vector<std::string>{"--status", "404"} : std::vector<std::string>{});
 
     const ProcessResult r = run({"run", "--fast", "--yes"});
     EXPECT_EQ(r.err, "");
@@ -125,8 +125,8 @@ TEST_P(RunFaults, EndWithTheirMessageAndCode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Requests, RunFaults,
-                         ::testing::ValuesIn(fault_cells(
-                             {"health", "capabilities", "session", "verified", "submission", "completion_event"})),
+                         ::testing::ValuesIn(fault_cells({"health", "capabilities", "session", "verified", "submission",
+                                                          "completion_event"})),
                          [](const auto& info) { return cell_name(info.param); });
 
 }  // namespace

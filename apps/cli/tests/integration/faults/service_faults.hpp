@@ -27,7 +27,7 @@ enum class ServiceFault {
 };
 
 inline const std::vector<ServiceFault> kServiceFaults = {
-    ServiceFault::cut_mid_answer, ServiceFault::slow,     ServiceFault::redirect,
+    ServiceFault::cut_mid_answer, ServiceFault::slow,         ServiceFault::redirect,
     ServiceFault::not_found,      ServiceFault::server_error, ServiceFault::not_json,
     ServiceFault::huge,           ServiceFault::huge_chunked, ServiceFault::huge_error,
 };
@@ -85,7 +85,9 @@ inline nlohmann::json faulty_answer(ServiceFault f, const nlohmann::json& body) 
 }
 
 /// The compact text the fake service sends for `body`.
-inline std::string body_text(const nlohmann::json& body) { return body.is_string() ? body.get<std::string>() : body.dump(); }
+inline std::string body_text(const nlohmann::json& body) {
+    return body.is_string() ? body.get<std::string>() : body.dump();
+}
 
 /// What the client says when an answer's body stops short (after the cut of `body`).
 inline std::string cut_text(const nlohmann::json& body) {

@@ -45,8 +45,7 @@ TEST_F(UnwritableFolders, EndWithTheReasonAndTheirCode) {
              root_.write("tmp/models", "kept");
              return run({"run", "--fast", "--yes"});
          },
-         4, failed_run + "Not a directory\n", false,
-         [this] { EXPECT_EQ(read_file(cache_dir()), "kept"); }},
+         4, failed_run + "Not a directory\n", false, [this] { EXPECT_EQ(read_file(cache_dir()), "kept"); }},
         {"temporary folder is a file",
          [this] {
              std::filesystem::remove_all(tmp_);
@@ -79,10 +78,8 @@ TEST_F(UnwritableFolders, EndWithTheReasonAndTheirCode) {
          },
          1, "[ERR] Failed to generate report: Not a directory\n", true,
          [this] { EXPECT_EQ(read_file(root_.path() / "reports"), "kept"); }},
-        {"artifact folder is a file",
-         [this] { return probe(root_.write("artifacts", "kept")); },
-         4, "ERROR: Not a directory\n", true,
-         [this] { EXPECT_EQ(read_file(root_.path() / "artifacts"), "kept"); }},
+        {"artifact folder is a file", [this] { return probe(root_.write("artifacts", "kept")); }, 4,
+         "ERROR: Not a directory\n", true, [this] { EXPECT_EQ(read_file(root_.path() / "artifacts"), "kept"); }},
     };
     start_service(json::object());
     for (const auto& c : cases) {

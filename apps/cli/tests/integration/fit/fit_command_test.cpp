@@ -26,8 +26,7 @@ using nlohmann::json;
 using nlohmann::ordered_json;
 
 const std::string kHeader = "[FIT] Instant Fit (Estimated, No Leaderboard)\n" + std::string(63, '-') + "\n";
-const std::string kClosing =
-    "\nEstimated result. Run `corvalite run --yes` for verified leaderboard eligibility.\n";
+const std::string kClosing = "\nEstimated result. Run `corvalite run --yes` for verified leaderboard eligibility.\n";
 const std::string kDesktopSummary =
     R"({"cpu_model":"12th Gen Intel(R) Core(TM) i7-12700K","cpu_threads":20,"gpu_model":"NVIDIA GeForce RTX 4090",)"
     R"("ram_gb":31.3,"vram_gb":24.0})";
@@ -132,7 +131,7 @@ TEST(FitCommand, RemoteCatalogueAndTheEventsInOrder) {
                   kClosing);
 
     EXPECT_EQ(request_lines(service), (std::vector<std::string>{"GET /api/health", "POST /api/events",
-                                                               "GET /api/capabilities/catalog", "POST /api/events"}));
+                                                                "GET /api/capabilities/catalog", "POST /api/events"}));
     EXPECT_EQ(service.requests_to("GET", "/api/capabilities/catalog")[0]["query"], "v=1");
     EXPECT_EQ(event_bodies(service),
               (std::vector<std::string>{
@@ -171,8 +170,8 @@ TEST(FitCommand, TopIsClampedForTheListingButReportedAsGiven) {
 
 TEST(FitCommand, JsonDocumentAfterTheHeader) {
     FakeResultsService service;  // its catalogue answers 404: the built-in one is used
-    const auto r = fit_on("desktop-rtx4090", {"--json", "--capability", "math_reasoning", "--top", "2"},
-                          service.api_url());
+    const auto r =
+        fit_on("desktop-rtx4090", {"--json", "--capability", "math_reasoning", "--top", "2"}, service.api_url());
     EXPECT_EQ(after_header(r),
               "{\n"
               "  \"bottleneck\": \"Balanced profile (no dominant bottleneck detected)\",\n"
@@ -293,7 +292,7 @@ TEST(FitCommand, TheBackupServesWhenThePrimaryIsNotHealthy) {
     EXPECT_EQ(doc["catalog_source"], "remote");
     EXPECT_EQ(request_lines(primary), std::vector<std::string>{"GET /api/health"});
     EXPECT_EQ(request_lines(backup), (std::vector<std::string>{"GET /api/health", "POST /api/events",
-                                                              "GET /api/capabilities/catalog", "POST /api/events"}));
+                                                               "GET /api/capabilities/catalog", "POST /api/events"}));
 }
 
 TEST(FitCommand, AnyCatalogueFailureFallsBackSilently) {
@@ -346,7 +345,7 @@ TEST(FitCommand, NoModelForTheCapability) {
     EXPECT_NE(view.find("RAM: 31.3 GB | CPU Threads: 20\n\n  [WARN] No candidates available for this capability.\n"
                         "  [BOTTLENECK] Balanced profile (no dominant bottleneck detected)\n"
                         "  [EST] Estimated prompt speed: 0.0 tok/s\n  [EST] Estimated generation speed: 0.0 tok/s\n" +
-                            kClosing),
+                        kClosing),
               std::string::npos)
         << view;
     const auto doc =
@@ -366,11 +365,13 @@ TEST(FitCommand, SubmissionSendsTheEstimateAndShowsTheAnswer) {
     FakeResultsService service(json{{"routes", {{"POST /api/benchmarks/submit", {linked, linked, bare}}}}});
     const std::string results = "http://127.0.0.1:" + std::to_string(service.port()) + "/results/fit-123";
 
-    const auto doc = document_of(fit_on("desktop-rtx4090",
-                                        {"--json", "--capability", "embeddings", "--top", "2", "--submit", "-A"},
-                                        service.api_url()));
-    EXPECT_EQ(doc["submitted"].dump(), R"({"share_url":")" + results + R"(?share=1","submission_id":"fit-123",)"
-                                           R"("view_url":")" + results + R"("})");
+    const auto doc =
+        document_of(fit_on("desktop-rtx4090", {"--json", "--capability", "embeddings", "--top", "2", "--submit", "-A"},
+                           service.api_url()));
+    EXPECT_EQ(doc["submitted"].dump(), R"({"share_url":")" + results +
+                                           R"(?share=1","submission_id":"fit-123",)"
+                                           R"("view_url":")" +
+                                           results + R"("})");
     EXPECT_TRUE(doc["submit_error"].is_null());
     EXPECT_EQ(request_lines(service),
               (std::vector<std::string>{"GET /api/health", "POST /api/events", "GET /api/capabilities/catalog",
@@ -406,8 +407,10 @@ TEST(FitCommand, SubmissionSendsTheEstimateAndShowsTheAnswer) {
 
     EXPECT_EQ(event_bodies(service).back(),
               R"({"event_name":"fit_submitted","payload":{"anonymous":true,"capability":"embeddings","hardware":)" +
-                  kDesktopSummary + R"(,"share_url":")" + results + R"(?share=1","submission_id":"fit-123",)"
-                  R"("view_url":")" + results + R"("},"source":"cli"})");
+                  kDesktopSummary + R"(,"share_url":")" + results +
+                  R"(?share=1","submission_id":"fit-123",)"
+                  R"("view_url":")" +
+                  results + R"("},"source":"cli"})");
 
     // As text; then an answer without links, whose view line is the bare tag.
     const std::string view =

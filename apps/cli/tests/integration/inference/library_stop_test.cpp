@@ -27,9 +27,7 @@ namespace {
 
 class LibraryStop : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::ofstream(model_) << "GGUF";
-    }
+    void SetUp() override { std::ofstream(model_) << "GGUF"; }
 
     TempDir dir_;
     std::filesystem::path model_ = dir_.path() / "model.gguf";
@@ -56,7 +54,8 @@ TEST_F(LibraryStop, AStopAfterTheModelLoadedKeepsIt) {
             // A worker thread of a backend, as in the first prompt.
             std::thread([] { GGML_ASSERT(1 + 1 == 3); }).join();
         },
-        ::testing::ExitedWithCode(4), R"(llama\.cpp stopped: library_stop_test\.cpp:[0-9]+: GGML_ASSERT\(1 \+ 1 == 3\) failed)");
+        ::testing::ExitedWithCode(4),
+        R"(llama\.cpp stopped: library_stop_test\.cpp:[0-9]+: GGML_ASSERT\(1 \+ 1 == 3\) failed)");
     EXPECT_TRUE(std::filesystem::exists(model_));
 }
 

@@ -155,8 +155,8 @@ TEST(TimedGenerationEog, KeepsGeneratingPastTheEndOfGenerationToken) {
         ASSERT_TRUE(tokens);
         llama_context_ptr ctx(llama_init_from_model(model.get(), context_params(512)));
         ASSERT_NE(ctx, nullptr);
-        ASSERT_EQ(
-            llama_decode(ctx.get(), llama_batch_get_one(tokens->data(), static_cast<int32_t>(tokens->size()))), 0);
+        ASSERT_EQ(llama_decode(ctx.get(), llama_batch_get_one(tokens->data(), static_cast<int32_t>(tokens->size()))),
+                  0);
         llama_sampler_ptr greedy(llama_sampler_init_greedy());
         EXPECT_TRUE(llama_vocab_is_eog(vocab, llama_sampler_sample(greedy.get(), ctx.get(), -1)));
     }

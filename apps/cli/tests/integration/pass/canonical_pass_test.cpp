@@ -46,27 +46,29 @@ TEST_F(PassTest, CompatibilityPassEndToEnd) {
 
     const std::string capability(inference::build_backend_capability_text());
     EXPECT_TRUE(in_order(
-        out_, {"[INFO] Downloading model: TinyLlama 1.1B (Q4_K_M)\n", "[OK] Model saved to: " + model_path().string(),
-               "\n[INFO] Initializing LLM inference...\n  Backend capability: " + capability +
-                   "\n  Canonical profile: canonical_v1_1_tinyllama_q4km (v1.1)\n  Available devices:\n    [0] CPU (Cpu, ",
-               " MB free)\n\n[INFO] Loading model...\n[OK] Model loaded in ",
-               "s\n\n[INFO] EXECUTION PROFILE\n"
-               "  execution_profile: real_compat_cpu\n"
-               "  gpu_physical_detected: true\n"
-               "  gpu_acceleration_active: false\n"
-               "  leaderboard_eligible: false\n"
-               "  reason_code: no_accelerated_backend\n"
-               "  [INFO] GPU detected, but acceleration is not active. Running real compatibility mode (no "
-               "leaderboard).\n"
-               "\n[INFO] Warmup skipped in compatibility mode to avoid long CPU-only startup.\n"
-               "  [INFO] Compatibility profile: reduced prefill target (384-768 tokens) and single prefill probe per "
-               "prompt.\n"
-               "\n[INFO] Running canonical scored prompts...\n"
-               "\n[INFO] Prompt 1/3: \"Explain what VRAM is and why it matters for running loca\"\n",
-               "\n[INFO] Prompt 2/3: \"Write a simple Python function is_prime(n) and explain t\"\n",
-               "\n[INFO] Prompt 3/3: \"Summarize the following text in 5 bullet points.\"\n",
-               "\n[OK] Canonical v1.1 Results:\n  Score (decode median): "}));
-    const std::regex prompt_lines(R"(\r  Prompt tokens: 768 \| Prefill: \d+\.\d\d ms \(\d+\.\d\d tok/s, median of 1 real probes\)
+        out_,
+        {"[INFO] Downloading model: TinyLlama 1.1B (Q4_K_M)\n", "[OK] Model saved to: " + model_path().string(),
+         "\n[INFO] Initializing LLM inference...\n  Backend capability: " + capability +
+             "\n  Canonical profile: canonical_v1_1_tinyllama_q4km (v1.1)\n  Available devices:\n    [0] CPU (Cpu, ",
+         " MB free)\n\n[INFO] Loading model...\n[OK] Model loaded in ",
+         "s\n\n[INFO] EXECUTION PROFILE\n"
+         "  execution_profile: real_compat_cpu\n"
+         "  gpu_physical_detected: true\n"
+         "  gpu_acceleration_active: false\n"
+         "  leaderboard_eligible: false\n"
+         "  reason_code: no_accelerated_backend\n"
+         "  [INFO] GPU detected, but acceleration is not active. Running real compatibility mode (no "
+         "leaderboard).\n"
+         "\n[INFO] Warmup skipped in compatibility mode to avoid long CPU-only startup.\n"
+         "  [INFO] Compatibility profile: reduced prefill target (384-768 tokens) and single prefill probe per "
+         "prompt.\n"
+         "\n[INFO] Running canonical scored prompts...\n"
+         "\n[INFO] Prompt 1/3: \"Explain what VRAM is and why it matters for running loca\"\n",
+         "\n[INFO] Prompt 2/3: \"Write a simple Python function is_prime(n) and explain t\"\n",
+         "\n[INFO] Prompt 3/3: \"Summarize the following text in 5 bullet points.\"\n",
+         "\n[OK] Canonical v1.1 Results:\n  Score (decode median): "}));
+    const std::regex prompt_lines(
+        R"(\r  Prompt tokens: 768 \| Prefill: \d+\.\d\d ms \(\d+\.\d\d tok/s, median of 1 real probes\)
   Decode: 256 tokens in \d+\.\d\ds \(\d+\.\d\d tok/s\) \| TTFT: \d+\.\d\d ms
 )");
     EXPECT_EQ(std::distance(std::sregex_iterator(out_.begin(), out_.end(), prompt_lines), std::sregex_iterator()), 3)
@@ -93,7 +95,8 @@ $)"))) << out_;
     EXPECT_EQ(first, (Flags{"no_gpu_offload", "no_accelerated_device", "context_sweep_skipped",
                             "warmup_skipped_cpu_compat", "compat_prefill_reduced"}));
     for (std::size_t i = 5; i < r->run_flags.size(); ++i) {
-        EXPECT_TRUE(std::regex_match(r->run_flags[i], std::regex(R"((decode|prefill|ttft)_variance_high_\d+\.\d\dpct)")))
+        EXPECT_TRUE(
+            std::regex_match(r->run_flags[i], std::regex(R"((decode|prefill|ttft)_variance_high_\d+\.\d\dpct)")))
             << r->run_flags[i];
     }
     EXPECT_FALSE(r->context_sweep);
@@ -128,9 +131,8 @@ $)"))) << out_;
     EXPECT_EQ(r->strict_pass_count, 1u);
     EXPECT_EQ(r->strict_selected_pass, 1u);
     EXPECT_EQ(r->session_total_seconds, r->total_time_s);
-    EXPECT_EQ(r->pass_timings, (std::vector<benchmark::PassTiming>{
-                                   {1, r->score_decode_tok_s, r->score_prefill_tok_s, r->score_ttft_ms_p50,
-                                    r->total_time_s}}));
+    EXPECT_EQ(r->pass_timings, (std::vector<benchmark::PassTiming>{{1, r->score_decode_tok_s, r->score_prefill_tok_s,
+                                                                    r->score_ttft_ms_p50, r->total_time_s}}));
     EXPECT_EQ(r->timing_semantics_version, "v1.4.1");
 }
 
@@ -170,11 +172,11 @@ TEST_F(PassTest, ContextSweepJoinsThePass) {
     EXPECT_EQ(std::count(r->run_flags.begin(), r->run_flags.end(), "context_sweep_skipped"), 0);
     if (sweep.max_verified_context_tokens) {
         EXPECT_EQ(*sweep.recommended_context_tokens, *sweep.max_verified_context_tokens * 8 / 10);
-        EXPECT_TRUE(in_order(out_, {"\n[INFO] Running real context sweep (compatibility evidence)...\n",
-                                    "[OK] Context sweep complete: max verified " +
-                                        std::to_string(*sweep.max_verified_context_tokens) + " tokens, recommended " +
-                                        std::to_string(*sweep.recommended_context_tokens) + " tokens\n",
-                                    "\n[OK] Canonical v1.1 Results:\n"}));
+        EXPECT_TRUE(in_order(
+            out_, {"\n[INFO] Running real context sweep (compatibility evidence)...\n",
+                   "[OK] Context sweep complete: max verified " + std::to_string(*sweep.max_verified_context_tokens) +
+                       " tokens, recommended " + std::to_string(*sweep.recommended_context_tokens) + " tokens\n",
+                   "\n[OK] Canonical v1.1 Results:\n"}));
     } else {
         EXPECT_EQ(r->run_flags.back(), "context_sweep_no_verified_level");
         EXPECT_TRUE(in_order(out_, {"[WARN] Context sweep complete: no stable verified context level found\n"}));
@@ -266,9 +268,10 @@ TEST_F(PassTest, ACachedModelWithAnotherDigestRunsFlaggedWhenTheHubHasNoFreshCop
     EXPECT_EQ(read_file(model_path()), read_file(CORVALITE_TINY_MODEL));
 
     EXPECT_EQ(read_lines(log_path()).size(), 1u);  // asked once for the whole run
-    EXPECT_EQ(count_of(out_, "[WARN] A fresh copy of the model could not be downloaded (Failed to download model: "
-                             "HTTP 404 Not Found), using the cached model: " +
-                                 model_path().string() + "\n"),
+    EXPECT_EQ(count_of(out_,
+                       "[WARN] A fresh copy of the model could not be downloaded (Failed to download model: "
+                       "HTTP 404 Not Found), using the cached model: " +
+                           model_path().string() + "\n"),
               1u);
     EXPECT_EQ(count_of(out_, "[WARN] A fresh copy"), 1u);
     EXPECT_EQ(count_of(out_, "[OK] Model already cached: "), 3u);
@@ -281,13 +284,15 @@ TEST_F(PassTest, StrictModeRunsThreeRealPasses) {
     auto r = passes(benchmark::PassLoopOptions{true, false, std::nullopt, {}}, false);
     ASSERT_TRUE(r) << r.error().message();
 
-    EXPECT_TRUE(in_order(out_, {"  [INFO] Strict mode: running 3 canonical passes...\n", "\n  [INFO] Canonical pass 1/3\n",
-                                "[OK] Model saved to: ", "\n  [INFO] Canonical pass 2/3\n",
-                                "[OK] Model already cached: ", "\n  [INFO] Canonical pass 3/3\n",
-                                "[OK] Model already cached: ", "\n  [INFO] Strict-mode summary:\n"}));
+    EXPECT_TRUE(in_order(
+        out_, {"  [INFO] Strict mode: running 3 canonical passes...\n", "\n  [INFO] Canonical pass 1/3\n",
+               "[OK] Model saved to: ", "\n  [INFO] Canonical pass 2/3\n", "[OK] Model already cached: ",
+               "\n  [INFO] Canonical pass 3/3\n", "[OK] Model already cached: ", "\n  [INFO] Strict-mode summary:\n"}));
     EXPECT_EQ(read_lines(log_path()).size(), 1u);  // downloaded once, then cached
     EXPECT_TRUE(std::regex_search(
-        out_, std::regex(R"(    decode range/cv: \d+\.\d\d% / \d+\.\d\d% \| prefill range/cv: \d+\.\d\d% / \d+\.\d\d% \| ttft range/cv: \d+\.\d\d% / \d+\.\d\d%
+        out_,
+        std::regex(
+            R"(    decode range/cv: \d+\.\d\d% / \d+\.\d\d% \| prefill range/cv: \d+\.\d\d% / \d+\.\d\d% \| ttft range/cv: \d+\.\d\d% / \d+\.\d\d%
     selected canonical run: pass [123]/3 \(closest to multi-metric median\)
 )")));
 

@@ -37,8 +37,17 @@ TEST_F(StabilityProbeRun, ACountOfZeroRunsTwoPassesWritesTheArtifactAndExits) {
     serve_tiny_model();
     start_hub();
     ProcessSpec spec;
-    spec.argv = {CORVALITE_PASS_RUNNER, "--probe", "0", "--sweep", "--strict", "--download-size-mb", "17",
-                 "--cache-root", cache_root_.string(), "--artifact-base", artifact_base_.string()};
+    spec.argv = {CORVALITE_PASS_RUNNER,
+                 "--probe",
+                 "0",
+                 "--sweep",
+                 "--strict",
+                 "--download-size-mb",
+                 "17",
+                 "--cache-root",
+                 cache_root_.string(),
+                 "--artifact-base",
+                 artifact_base_.string()};
     spec.env = base_test_env();
     spec.env["CORVALITE_MODEL_HUB_URL"] = hub_->base_url();
     spec.env["GGML_VK_VISIBLE_DEVICES"] = "";
@@ -72,8 +81,8 @@ TEST_F(StabilityProbeRun, ACountOfZeroRunsTwoPassesWritesTheArtifactAndExits) {
     run_quality_status=(stable|unstable) \| run_quality_reason=[^\n]+
     retry_guidance=[^\n]+
 )"))) << run.out;
-    const std::string tail = "  [OK] Artifact written: " + files[0].string() +
-                             "\n\nPress Enter to close this window...\n";
+    const std::string tail =
+        "  [OK] Artifact written: " + files[0].string() + "\n\nPress Enter to close this window...\n";
     ASSERT_GE(run.out.size(), tail.size());
     EXPECT_EQ(run.out.substr(run.out.size() - tail.size()), tail);
     EXPECT_EQ(run.out.find("RESULT "), std::string::npos);  // the probe never returns to the caller

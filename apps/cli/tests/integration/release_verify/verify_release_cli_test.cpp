@@ -89,8 +89,8 @@ TEST(VerifyReleaseCli, ManifestWithUnknownKeysAndTheArrayFormVerifies) {
     const std::string folder = fixture("release_verify").string();
     const auto r = run_corvalite({"verify-release", "--manifest", "release-manifest.json"}, {}, {}, folder);
     EXPECT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_EQ(after_banner(r.out), kStep + "  [OK] Manifest: release-manifest.json\n  [OK] Source SHA256: " +
-                                       kSourceDigest + "\n" + kDone);
+    EXPECT_EQ(after_banner(r.out),
+              kStep + "  [OK] Manifest: release-manifest.json\n  [OK] Source SHA256: " + kSourceDigest + "\n" + kDone);
     EXPECT_EQ(r.err, "");
 }
 
@@ -112,12 +112,15 @@ TEST(VerifyReleaseCli, MalformedManifestsFailWithCode3WhateverTheirBytes) {
         {"{\n  \"source\": {\"path\": \"a\", \"sha256\": \"b\"}\n}\n",
          "Failed to parse manifest " + manifest + ": missing field `targets` at line 3 column 1"},
         {R"({"source": 5, "targets": []})",
-         "Failed to parse manifest " + manifest + ": invalid type: integer `5`, expected struct ManifestBinary at line 1 column 12"},
-        {std::string("{\"source\"\0", 10), "Failed to parse manifest " + manifest + ": expected `:` at line 1 column 10"},
+         "Failed to parse manifest " + manifest +
+             ": invalid type: integer `5`, expected struct ManifestBinary at line 1 column 12"},
+        {std::string("{\"source\"\0", 10),
+         "Failed to parse manifest " + manifest + ": expected `:` at line 1 column 10"},
         {"\xFF\xFE{\0\"\0", "Invalid UTF-16 LE file length: " + manifest},
         {std::string("\xFE\xFF\xDC\x00\x00{", 6), "Failed to decode UTF-16 BE file: " + manifest},
         {"\x80\x81", "Failed to decode UTF-8 file: " + manifest},
-        {std::string(1 << 20, '['), "Failed to parse manifest " + manifest + ": invalid type: sequence, expected a string at line 1 column 2"},
+        {std::string(1 << 20, '['),
+         "Failed to parse manifest " + manifest + ": invalid type: sequence, expected a string at line 1 column 2"},
     };
     for (const auto& c : cases) {
         dir.write("m.json", c.content);
@@ -137,10 +140,9 @@ TEST(VerifyReleaseCli, EndlessOrHugeTextFilesFailToReadWithCode3) {
     const std::string app = dir.write("app", "x").string();
     const std::string digest = sha256_hex("x");
     const std::string binary = R"("path": ")" + app + R"(", "sha256": ")" + digest + '"';
-    const std::string zero_sidecar =
-        dir.write("zero-sidecar.json",
-                  "{\"source\": {" + binary + "}, \"targets\": [{" + binary + R"(, "hash_file": "/dev/zero"}]})")
-            .string();
+    const std::string zero_sidecar = dir.write("zero-sidecar.json", "{\"source\": {" + binary + "}, \"targets\": [{" +
+                                                                        binary + R"(, "hash_file": "/dev/zero"}]})")
+                                         .string();
     const auto huge = dir.write("huge.json", "");
     std::filesystem::resize_file(huge, (std::size_t{64} << 20) + 1);  // one byte past the limit, sparse
     const struct {
@@ -171,7 +173,8 @@ TEST(VerifyReleaseCli, ColoursFollowTheConsoleRules) {
     EXPECT_NE(ok.out.find("\n\x1b[1;32mRelease verification completed successfully.\x1b[0m\n"), std::string::npos);
 
     const auto failed = run_corvalite({"verify-release"}, {{"CLICOLOR_FORCE", "1"}});
-    EXPECT_EQ(failed.err, "\n\x1b[31m[ERR]\x1b[0m Provide either --file <binary> or --manifest <release-manifest.json>\n");
+    EXPECT_EQ(failed.err,
+              "\n\x1b[31m[ERR]\x1b[0m Provide either --file <binary> or --manifest <release-manifest.json>\n");
 }
 
 }  // namespace

@@ -32,8 +32,9 @@ const std::string kUnsafeHint =
 const std::string kConnectHint = "   Please check your internet connection and try again.\n";
 const std::string kOverrideNote = " (set CORVALITE_ALLOW_UNSAFE_NETWORK=1 to override)";
 /// How the client describes a body that is not JSON, up to the decoder's reason.
-const std::string kNotJson = "error decoding response body: parse error at line 1, column 1: syntax error while "
-                             "parsing value - ";
+const std::string kNotJson =
+    "error decoding response body: parse error at line 1, column 1: syntax error while "
+    "parsing value - ";
 
 /// Runs `corvalite submit <args>` on a fixture host; `env` wins over the test defaults.
 ProcessResult submit(const std::vector<std::string>& args, Env env = {}, const std::string& host = "no-gpu") {
@@ -138,16 +139,15 @@ TEST(SubmitCommand, TheDocumentIsTheMachineWithoutMeasurement) {
     ASSERT_EQ(posted.size(), 1u);
     const std::string body = posted[0]["body"];
     // Compact, every object's keys in byte order; the machine without a GPU has no figures.
-    EXPECT_EQ(body,
-              R"j({"benchmark":{"duration_seconds":0,"synthetic_compute_gflops":null,)j"
-              R"j("synthetic_memory_bw_gbps":null,"type":"hardware-only"},)j"
-              R"j("hardware":{"cpu_model":"QEMU Virtual CPU version 2.5+","cpu_threads":2,)j"
-              R"j("effective_model_memory_gb":0.0,"gpu_model":null,"gpu_vendor":null,"is_unified_memory":false,)j"
-              R"j("memory_architecture":"integrated_shared","ram_gb":3.8,"storage_gb":64.0,)j"
-              R"j("unified_memory_total_gb":null,"vram_gb":null},)j"
-              R"j("metadata":{"client_version":"0.1.0","is_public":true},)j"
-              R"j("system":{"driver_version":null,"os_name":"Linux 5.15.0 (ubuntu)",)j"
-              R"j("os_version":"Ubuntu 22.04.4 LTS"}})j");
+    EXPECT_EQ(body, R"j({"benchmark":{"duration_seconds":0,"synthetic_compute_gflops":null,)j"
+                    R"j("synthetic_memory_bw_gbps":null,"type":"hardware-only"},)j"
+                    R"j("hardware":{"cpu_model":"QEMU Virtual CPU version 2.5+","cpu_threads":2,)j"
+                    R"j("effective_model_memory_gb":0.0,"gpu_model":null,"gpu_vendor":null,"is_unified_memory":false,)j"
+                    R"j("memory_architecture":"integrated_shared","ram_gb":3.8,"storage_gb":64.0,)j"
+                    R"j("unified_memory_total_gb":null,"vram_gb":null},)j"
+                    R"j("metadata":{"client_version":"0.1.0","is_public":true},)j"
+                    R"j("system":{"driver_version":null,"os_name":"Linux 5.15.0 (ubuntu)",)j"
+                    R"j("os_version":"Ubuntu 22.04.4 LTS"}})j");
 
     // The desktop's RTX 4090 has both figures; --anonymous keeps the result private.
     const FakeResultsService desktop_service;
@@ -180,7 +180,8 @@ TEST(SubmitCommand, ARefusedAddressEndsWithCodeThreeBeforeAnyRequest) {
          {{"CORVALITE_ALLOW_UNSAFE_NETWORK", "1"}}},
         {"http://127.0.0.1:" + port + "/api#", "API URL must not include a fragment", {}},
         {"http://127.0.0.1:" + port + "/api?", "API URL must not include a query string", {}},
-        {"http://127.0.0.1:" + port + "/api?x=1", "API URL must not include a query string",
+        {"http://127.0.0.1:" + port + "/api?x=1",
+         "API URL must not include a query string",
          {{"CORVALITE_ALLOW_UNSAFE_NETWORK", "1"}}},
         {"http://127.0.0.1:" + port + "/apix", "API URL must point to /api", {}},
         {"http://127.0.0.1:" + port + "/", "API URL must point to /api", {}},
@@ -193,11 +194,14 @@ TEST(SubmitCommand, ARefusedAddressEndsWithCodeThreeBeforeAnyRequest) {
         {"127.0.0.1:" + port + "/api", "API URL is not a valid URL: relative URL without a base", {}},
         // International names that do not convert are refused even with the override;
         // a converted one is named in its ASCII form.
-        {"https://xn--/api", "API URL is not a valid URL: invalid international domain name",
+        {"https://xn--/api",
+         "API URL is not a valid URL: invalid international domain name",
          {{"CORVALITE_ALLOW_UNSAFE_NETWORK", "1"}}},
-        {"https://xn--a.example/api", "API URL is not a valid URL: invalid international domain name",
+        {"https://xn--a.example/api",
+         "API URL is not a valid URL: invalid international domain name",
          {{"CORVALITE_ALLOW_UNSAFE_NETWORK", "1"}}},
-        {"https://\U0001F4A9.la/api", "API URL is not a valid URL: invalid international domain name",
+        {"https://\U0001F4A9.la/api",
+         "API URL is not a valid URL: invalid international domain name",
          {{"CORVALITE_ALLOW_UNSAFE_NETWORK", "1"}}},
         {"https://B\u00DCCHER\uFF0Eexample/api",
          "API URL host 'xn--bcher-kva.example' is not in the trusted allowlist" + kOverrideNote,
@@ -240,9 +244,8 @@ TEST(SubmitCommand, TheOverrideLetsAPlainHttpHostOutsideTheAllowlistThrough) {
         std::optional<std::string> value;
         bool passes;
     } cases[] = {
-        {"1", true},      {"on", true},     {"yes", true},       {" TRUE ", true}, {"Yes\n", true},
-        {"0", false},     {"false", false}, {"enabled", false},  {"", false},      {"2", false},
-        {std::nullopt, false},
+        {"1", true},      {"on", true},       {"yes", true}, {" TRUE ", true}, {"Yes\n", true},       {"0", false},
+        {"false", false}, {"enabled", false}, {"", false},   {"2", false},     {std::nullopt, false},
     };
     std::size_t submitted = 0;
     for (const auto& c : cases) {
@@ -251,8 +254,8 @@ TEST(SubmitCommand, TheOverrideLetsAPlainHttpHostOutsideTheAllowlistThrough) {
         if (c.passes) {
             ++submitted;
             EXPECT_EQ(r.exit_code, 0) << r.err;
-            EXPECT_EQ(r.out, kHead + submitting_to("http://[::ffff:7f00:1]:" + std::to_string(service.port()) +
-                                                   "/api") +
+            EXPECT_EQ(r.out, kHead +
+                                 submitting_to("http://[::ffff:7f00:1]:" + std::to_string(service.port()) + "/api") +
                                  success_block("", std::nullopt));
         } else {
             EXPECT_EQ(r.exit_code, 3);
@@ -275,7 +278,9 @@ TEST(SubmitCommand, AnUnhealthyServiceGetsNoSubmission) {
         {{{"body", json::array({{{"status", "ok"}}})}}, " returned unhealthy status"},
         {{{"body", "ok"}}, " failed: " + kNotJson + "invalid literal; last read: 'o'"},
         // The health body's bytes reach the line through the decoder; they cannot drive the terminal.
-        {{{"body", "\x7f\xc2\x9b" "2J"}},
+        {{{"body",
+           "\x7f\xc2\x9b"
+           "2J"}},
          " failed: " + kNotJson + "invalid literal; last read: '\xEF\xBF\xBD'"},
     };
     for (const auto& c : cases) {
@@ -321,21 +326,28 @@ TEST(SubmitCommand, AFailedSubmissionEndsWithCodeOne) {
         json answer;
         std::string message;  // {URL} stands for the submission address
     } cases[] = {
-        {"server error", {{"status", 500}, {"body", "database down"}},
+        {"server error",
+         {{"status", 500}, {"body", "database down"}},
          "API error (500 Internal Server Error): database down"},
         {"redirect, not followed",
          {{"status", 302}, {"body", "moved"}, {"headers", {{"Location", "http://127.0.0.1:{PORT}/api/elsewhere"}}}},
          "API error (302 Found): moved"},
         {"error body that would drive the terminal",
-         {{"status", 503}, {"body", "\x1b[2J\x1b]0;owned\x07\r\nbusy\xc2\x9b" "1m"}},
+         {{"status", 503},
+          {"body",
+           "\x1b[2J\x1b]0;owned\x07\r\nbusy\xc2\x9b"
+           "1m"}},
          "API error (503 Service Unavailable): \xEF\xBF\xBD[2J\xEF\xBF\xBD]0;owned\xEF\xBF\xBD\xEF\xBF\xBD"
-         "\xEF\xBF\xBD" "busy\xEF\xBF\xBD" "1m"},
+         "\xEF\xBF\xBD"
+         "busy\xEF\xBF\xBD"
+         "1m"},
         {"error body that would reorder the line",
          {{"status", 503}, {"body", "busy \u202Etxt.exe\u2066 \u200Bsee\u2029 \u061Cthis"}},
          "API error (503 Service Unavailable): busy \xEF\xBF\xBDtxt.exe\xEF\xBF\xBD \xEF\xBF\xBDsee\xEF\xBF\xBD "
          "\xEF\xBF\xBDthis"},
         {"plain text answer", {{"body", "Thanks!"}}, kNotJson + "invalid literal; last read: 'T'"},
-        {"no answer", {{"close", true}},
+        {"no answer",
+         {{"close", true}},
          "Failed to connect to API: error sending request for url ({URL}): Empty reply from server"},
         {"a switch of protocols, then bytes without end",
          {{"status", 101}, {"body", std::string(64 * 1024, 'x')}, {"repeat", 1LL << 30}},
@@ -392,28 +404,41 @@ TEST(SubmitCommand, ColoursWhenForced) {
     const std::string expected =
         "\x1b[1m[STEP] Preparing submission...\x1b[0m\n"
         "\x1b[2mSubmitting to: default API endpoint\x1b[0m\n"
-        "  \x1b[34m[INFO]\x1b[0m Primary API unavailable, using fallback: " + backup.api_url() + "\n"
-        "\x1b[2mSubmitting to: " + backup.api_url() + "\x1b[0m\n"
+        "  \x1b[34m[INFO]\x1b[0m Primary API unavailable, using fallback: " +
+        backup.api_url() +
+        "\n"
+        "\x1b[2mSubmitting to: " +
+        backup.api_url() +
+        "\x1b[0m\n"
         "\x1b[32m[OK]\x1b[0m \x1b[32mAPI connection established\x1b[0m\n"
         "\x1b[34m[INFO]\x1b[0m \x1b[2mSubmitting hardware information only...\x1b[0m\n"
-        "\n" + rule + "\n\x1b[1;32mBENCHMARK SUBMITTED SUCCESSFULLY\x1b[0m\n" + rule + "\n"
+        "\n" +
+        rule + "\n\x1b[1;32mBENCHMARK SUBMITTED SUCCESSFULLY\x1b[0m\n" + rule +
+        "\n"
         "\n\x1b[1mYour Leaderboard Position!\x1b[0m\n"
         "\n\x1b[1mShare Your Results\x1b[0m\n"
-        "   View: \x1b[4;36m" + view + "\x1b[0m\n"
-        "\n" + rule + "\n"
+        "   View: \x1b[4;36m" +
+        view +
+        "\x1b[0m\n"
+        "\n" +
+        rule +
+        "\n"
         "\n\x1b[1mWhat's Next?\x1b[0m\n"
         "   - Compare with other GPUs: corvalite leaderboard\n"
         "   - Re-run benchmark after hardware or driver upgrades\n"
         "   - Share your results on social media\n"
-        "\n" + rule + "\n";
+        "\n" +
+        rule + "\n";
     ASSERT_GE(r.out.size(), expected.size());
     EXPECT_EQ(r.out.substr(r.out.size() - expected.size()), expected);
 
     const auto refused = submit({"--api-url", "ftp://127.0.0.1/api"}, {{"CLICOLOR_FORCE", "1"}});
     EXPECT_EQ(refused.exit_code, 3);
     const std::string hint = kUnsafeHint.substr(0, kUnsafeHint.size() - 1);
-    EXPECT_EQ(refused.err, "\n\x1b[31m[ERR]\x1b[0m \x1b[1;31mUnsafe API URL rejected\x1b[0m: "
-                           "API URL must use http or https, got ftp\n\x1b[2m" + hint + "\x1b[0m\n");
+    EXPECT_EQ(refused.err,
+              "\n\x1b[31m[ERR]\x1b[0m \x1b[1;31mUnsafe API URL rejected\x1b[0m: "
+              "API URL must use http or https, got ftp\n\x1b[2m" +
+                  hint + "\x1b[0m\n");
 }
 
 }  // namespace

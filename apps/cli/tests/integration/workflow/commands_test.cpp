@@ -41,8 +41,7 @@ TEST_F(WorkflowRun, ContextSweepRunsTheSweep) {
     start_service(json{{"routes", {{"GET /api/health", {{"status", 503}}}}}});
     const ProcessResult r = run({"context-sweep", "--fast", "--yes"});
     EXPECT_EQ(r.exit_code, 2) << r.out << r.err;
-    EXPECT_NE(r.out.find("  [INFO] Context sweep: enabled (adds compatibility evidence runtime)\n"),
-              std::string::npos);
+    EXPECT_NE(r.out.find("  [INFO] Context sweep: enabled (adds compatibility evidence runtime)\n"), std::string::npos);
     EXPECT_NE(r.out.find("[INFO] Running real context sweep (compatibility evidence)...\n"), std::string::npos);
     EXPECT_TRUE(std::regex_search(r.out, std::regex("\n  Max Verified Context: [0-9]+ tokens\n"
                                                     "  Recommended Context: [0-9]+ tokens\n")))

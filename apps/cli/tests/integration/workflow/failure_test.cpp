@@ -91,8 +91,8 @@ TEST_F(WorkflowRun, AFailedDetectionEndsWithCodeOneAfterThePause) {
     const ProcessResult r = run({"run", "--fast", "--yes"}, {}, root_.path() / "empty-host");
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.err, "Error detecting hardware: No CPUs detected\n");
-    const std::string tail = "[STEP] Step 1/4: Hardware Preflight\n" + std::string(37, '-') +
-                             "\n\nPress Enter to close this window...\n";
+    const std::string tail =
+        "[STEP] Step 1/4: Hardware Preflight\n" + std::string(37, '-') + "\n\nPress Enter to close this window...\n";
     ASSERT_GE(r.out.size(), tail.size());
     EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
     EXPECT_TRUE(service_->requests().empty());

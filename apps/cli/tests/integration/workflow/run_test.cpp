@@ -147,8 +147,7 @@ TEST_F(WorkflowRun, StrictRunWithoutAcceleratorSwitchesToOneCompatibilityPass) {
 
     // The estimate counts three passes; the runtime then switches to one.
     const std::string head = run_prefix_until_step_three(kStrictModeLine, "~11 min 24 sec") +
-                             "  [OK] Verification session ready (expires: 2030-01-01T00:00:00Z)\n" +
-                             kStepThreeOpening +
+                             "  [OK] Verification session ready (expires: 2030-01-01T00:00:00Z)\n" + kStepThreeOpening +
                              "  [WARN] Accelerated runtime unavailable. Switching to compatibility single-pass mode "
                              "(--fast equivalent).\n";
     ASSERT_EQ(r.out.substr(0, head.size()), head);

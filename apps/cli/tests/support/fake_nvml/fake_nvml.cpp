@@ -9,11 +9,11 @@
 //
 // The entry points keep the C signatures the program declares for the real library.
 
+#include <strings.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <strings.h>
 #include <vector>
 
 namespace {

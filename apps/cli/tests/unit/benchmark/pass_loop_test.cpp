@@ -120,9 +120,9 @@ TEST_F(PassLoop, StrictRunSelectsThePassClosestToTheMedians) {
               "    selected canonical run: pass 3/3 (closest to multi-metric median)\n");
     EXPECT_EQ(passes.sweep_flags, (std::vector<bool>{false, false, false}));
     EXPECT_EQ(r->score_decode_tok_s, 51);
-    EXPECT_EQ(r->run_flags, (Flags{"no_gpu_offload", "strict_stability_enabled_3runs", "strict_stability_selected_pass_3",
-                                   "strict_stability_decode_range_pct_3.92", "strict_stability_prefill_range_pct_0.00",
-                                   "strict_stability_ttft_range_pct_0.00"}));
+    EXPECT_EQ(r->run_flags, (Flags{"no_gpu_offload", "strict_stability_enabled_3runs",
+                                   "strict_stability_selected_pass_3", "strict_stability_decode_range_pct_3.92",
+                                   "strict_stability_prefill_range_pct_0.00", "strict_stability_ttft_range_pct_0.00"}));
     EXPECT_TRUE(r->strict_mode);
     EXPECT_EQ(r->strict_pass_count, 3u);
     EXPECT_EQ(r->strict_selected_pass, 3u);
@@ -131,8 +131,8 @@ TEST_F(PassLoop, StrictRunSelectsThePassClosestToTheMedians) {
     EXPECT_EQ(run_quality_text(r->run_quality_status), "stable");
     EXPECT_EQ(r->session_total_seconds, 33.0);
     EXPECT_EQ(r->total_time_s, 12.0);
-    EXPECT_EQ(r->pass_timings, (std::vector<PassTiming>{{1, 50, 1000, 20, 10}, {2, 52, 1000, 20, 11},
-                                                        {3, 51, 1000, 20, 12}}));
+    EXPECT_EQ(r->pass_timings,
+              (std::vector<PassTiming>{{1, 50, 1000, 20, 10}, {2, 52, 1000, 20, 11}, {3, 51, 1000, 20, 12}}));
     EXPECT_FALSE(r->leaderboard_ready);  // compatibility profile
     EXPECT_EQ(completed->stability, evaluate_strict_stability(r->pass_timings));
     EXPECT_EQ(completed->stability.selected_pass_index, 2u);
@@ -140,7 +140,13 @@ TEST_F(PassLoop, StrictRunSelectsThePassClosestToTheMedians) {
 
 TEST_F(PassLoop, StrictLeaderboardReadiness) {
     constexpr ExecutionProfileKind kVerifiedGpu = ExecutionProfileKind::VerifiedGpu;
-    const struct { const char* what; ExecutionProfileKind profile; Flags flags; double spread; bool ready; } cases[] = {
+    const struct {
+        const char* what;
+        ExecutionProfileKind profile;
+        Flags flags;
+        double spread;
+        bool ready;
+    } cases[] = {
         {"stable accelerated run", kVerifiedGpu, {}, 0, true},
         {"digest mismatch", kVerifiedGpu, {"model_sha256_mismatch"}, 0, false},
         {"unstable", kVerifiedGpu, {}, 20, false},
@@ -160,25 +166,27 @@ TEST_F(PassLoop, StrictLeaderboardReadiness) {
 }
 
 TEST_F(PassLoop, UnstableStrictRunWarnsAndStillReturns) {
-    ScriptedPasses passes{{pass_with(100, 1000, 20, 10), pass_with(110, 1000, 20, 10), pass_with(90, 1000, 20, 10)}, {}};
+    ScriptedPasses passes{{pass_with(100, 1000, 20, 10), pass_with(110, 1000, 20, 10), pass_with(90, 1000, 20, 10)},
+                          {}};
     Result<CompletedRun> r = Error("not run");
     r = run_strict_passes(passes.runner(), false, out_);
     const std::string& out = out_.out_text();
     ASSERT_TRUE(r);
     EXPECT_EQ(run_quality_text(r->run.run_quality_status), "unstable");
     EXPECT_EQ(r->run.run_quality_reason, "strict stability failed: decode range 20.00% > 4.0% and cv 8.16% > 2.5%");
-    EXPECT_NE(out.find("    selected canonical run: pass 1/3 (closest to multi-metric median)\n"
-                       "  [WARN] Strict mode failed local stability policy: decode range 20.00% > 4.0% and cv 8.16% > 2.5%\n"
-                       "  [INFO] Retry with background applications closed, stable thermals, and no concurrent GPU "
-                       "workloads.\n"),
-              std::string::npos)
+    EXPECT_NE(
+        out.find("    selected canonical run: pass 1/3 (closest to multi-metric median)\n"
+                 "  [WARN] Strict mode failed local stability policy: decode range 20.00% > 4.0% and cv 8.16% > 2.5%\n"
+                 "  [INFO] Retry with background applications closed, stable thermals, and no concurrent GPU "
+                 "workloads.\n"),
+        std::string::npos)
         << out;
 }
 
 TEST_F(PassLoop, StrictRunStopsAtTheFirstFailingPass) {
-    ScriptedPasses passes{{pass_with(50, 1000, 20, 10), Error("Failed to decode token", Error("code 1")),
-                           pass_with(51, 1000, 20, 10)},
-                          {}};
+    ScriptedPasses passes{
+        {pass_with(50, 1000, 20, 10), Error("Failed to decode token", Error("code 1")), pass_with(51, 1000, 20, 10)},
+        {}};
     Result<CompletedRun> r = CompletedRun{pass_with(1, 1, 1, 1), {}};
     r = run_strict_passes(passes.runner(), true, out_);
     ASSERT_FALSE(r);
@@ -223,7 +231,8 @@ TEST_F(StabilityProbe, ARequestForZeroRunsTwoPassesWithoutSweepAndWritesTheArtif
               "    run_quality_status=stable | run_quality_reason=passed strict stability policy (range/cv: decode "
               "0.00%/0.00%, prefill 0.00%/0.00%, ttft 0.00%/0.00%)\n"
               "    retry_guidance=No retry needed.\n"
-              "  [OK] Artifact written: " + files[0].string() + "\n");
+              "  [OK] Artifact written: " +
+                  files[0].string() + "\n");
 
     const std::string text = read_file(files[0]);
     ASSERT_FALSE(text.empty());

@@ -16,10 +16,12 @@ TEST(PassRules, ModeParameters) {
 }
 
 TEST(PassRules, BackendKindFromTheBackendName) {
-    const struct { const char* name; const char* kind; } cases[] = {
-        {"Vulkan", "vulkan"}, {"CUDA", "cuda"}, {"my-CuDa-backend", "cuda"}, {"Metal", "metal"},
-        {"CPU", "cpu"},       {"BLAS", "cpu"},  {"", "cpu"},
-        {"vulkan+cuda", "cuda"},  // cuda is tested first
+    const struct {
+        const char* name;
+        const char* kind;
+    } cases[] = {
+        {"Vulkan", "vulkan"}, {"CUDA", "cuda"}, {"my-CuDa-backend", "cuda"}, {"Metal", "metal"}, {"CPU", "cpu"},
+        {"BLAS", "cpu"},      {"", "cpu"},      {"vulkan+cuda", "cuda"},  // cuda is tested first
     };
     for (const auto& c : cases) EXPECT_EQ(backend_kind_text(backend_kind_of(c.name)), c.kind) << c.name;
 }
@@ -41,14 +43,16 @@ TEST(PassRules, LocalStabilityLabel) {
     const QualityLabel stable{RunQuality::Stable, "strict stability thresholds passed"};
     const QualityLabel unstable{RunQuality::Unstable,
                                 "stability thresholds failed (decode <= 4.0%, prefill <= 5.0%, ttft <= 8.0%)"};
-    const struct { double decode, prefill, ttft; const QualityLabel& want; } cases[] = {
-        {0, 0, 0, stable},          {4.0, 5.0, 8.0, stable},      {7.0, 0, 0, unstable},
-        {0, 0, 7.0, stable},        {0, 0, 8.5, unstable},        {0, 5.01, 0, unstable},
-        {kNaN, 0, 0, unstable},     {0, 0, kNaN, unstable},
+    const struct {
+        double decode, prefill, ttft;
+        const QualityLabel& want;
+    } cases[] = {
+        {0, 0, 0, stable},     {4.0, 5.0, 8.0, stable}, {7.0, 0, 0, unstable},  {0, 0, 7.0, stable},
+        {0, 0, 8.5, unstable}, {0, 5.01, 0, unstable},  {kNaN, 0, 0, unstable}, {0, 0, kNaN, unstable},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(local_stability_label(c.decode, c.prefill, c.ttft), c.want) << c.decode << " " << c.prefill << " "
-                                                                              << c.ttft;
+        EXPECT_EQ(local_stability_label(c.decode, c.prefill, c.ttft), c.want)
+            << c.decode << " " << c.prefill << " " << c.ttft;
     }
 }
 
@@ -67,18 +71,29 @@ TEST(PassRules, InitialRunFlags) {
     const ExecutionProfile no_backend = decide_execution_profile(false, BackendKind::Cpu, true);
     const ExecutionProfile mismatch = decide_execution_profile(true, BackendKind::Cpu, true);
     using Flags = std::vector<std::string>;
-    const struct { const char* what; PassStart start; Flags want; } cases[] = {
+    const struct {
+        const char* what;
+        PassStart start;
+        Flags want;
+    } cases[] = {
         {"accelerated", {accelerated, true, true, false, true}, Flags{}},
-        {"accelerated, sweep off, digest differs", {accelerated, true, true, true, false},
+        {"accelerated, sweep off, digest differs",
+         {accelerated, true, true, true, false},
          Flags{"model_sha256_mismatch", "context_sweep_skipped"}},
-        {"no GPU in the record", {no_gpu, true, false, false, false},
+        {"no GPU in the record",
+         {no_gpu, true, false, false, false},
          Flags{"no_gpu_offload", "no_gpu_detected", "context_sweep_skipped"}},
-        {"no GPU and no device at all", {no_gpu, false, false, false, true}, Flags{"no_gpu_offload", "no_gpu_detected"}},
-        {"GPU but no device at all", {no_backend, false, false, false, false},
+        {"no GPU and no device at all",
+         {no_gpu, false, false, false, true},
+         Flags{"no_gpu_offload", "no_gpu_detected"}},
+        {"GPU but no device at all",
+         {no_backend, false, false, false, false},
          Flags{"no_gpu_offload", "no_llama_devices_detected", "context_sweep_skipped"}},
-        {"GPU, CPU device only", {no_backend, true, false, false, false},
+        {"GPU, CPU device only",
+         {no_backend, true, false, false, false},
          Flags{"no_gpu_offload", "no_accelerated_device", "context_sweep_skipped"}},
-        {"accelerator on a cpu backend", {mismatch, true, true, true, false},
+        {"accelerator on a cpu backend",
+         {mismatch, true, true, true, false},
          Flags{"no_gpu_offload", "model_sha256_mismatch", "context_sweep_skipped"}},
     };
     for (const auto& c : cases) EXPECT_EQ(initial_run_flags(c.start), c.want) << c.what;

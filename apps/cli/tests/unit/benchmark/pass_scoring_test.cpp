@@ -66,14 +66,36 @@ TEST(AggregatePass, MediansScoreAndTotals) {
 }
 
 TEST(AggregatePass, VarianceFlagsAndLabelUseDifferentTtftLimits) {
-    const struct { const char* what; double d[3]; double p[3]; double t[3]; Flags flags; const char* status; } cases[] = {
-        {"decode and prefill exactly at their limits", {98, 100, 102}, {97.5, 100, 102.5}, {97.5, 100, 102.5}, Flags{},
+    const struct {
+        const char* what;
+        double d[3];
+        double p[3];
+        double t[3];
+        Flags flags;
+        const char* status;
+    } cases[] = {
+        {"decode and prefill exactly at their limits",
+         {98, 100, 102},
+         {97.5, 100, 102.5},
+         {97.5, 100, 102.5},
+         Flags{},
          "stable"},
-        {"ttft 7 percent: flagged, still stable", {100, 100, 100}, {100, 100, 100}, {96.5, 100, 103.5},
-         Flags{"ttft_variance_high_7.00pct"}, "stable"},
-        {"ttft 8.5 percent", {100, 100, 100}, {100, 100, 100}, {95.75, 100, 104.25},
-         Flags{"ttft_variance_high_8.50pct"}, "unstable"},
-        {"all three", {90, 100, 110}, {90, 100, 110}, {90, 100, 110},
+        {"ttft 7 percent: flagged, still stable",
+         {100, 100, 100},
+         {100, 100, 100},
+         {96.5, 100, 103.5},
+         Flags{"ttft_variance_high_7.00pct"},
+         "stable"},
+        {"ttft 8.5 percent",
+         {100, 100, 100},
+         {100, 100, 100},
+         {95.75, 100, 104.25},
+         Flags{"ttft_variance_high_8.50pct"},
+         "unstable"},
+        {"all three",
+         {90, 100, 110},
+         {90, 100, 110},
+         {90, 100, 110},
          Flags{"decode_variance_high_20.00pct", "prefill_variance_high_20.00pct", "ttft_variance_high_20.00pct"},
          "unstable"},
     };

@@ -29,52 +29,52 @@ std::string opt(const std::optional<T>& v) {
 std::string describe(const Cli& cli) {
     std::string out = fmt::format("quick={} yes={} anonymous={}", cli.quick, cli.yes, cli.anonymous);
     if (!cli.command) return out + " command=none";
-    out += " " +
-           std::visit(Overloaded{
-                          [](const Run& r) {
-                              return fmt::format("run mode={} yes={} anonymous={} sweep={} strict={} fast={} probe={}",
-                                                 static_cast<int>(r._mode), r.pass.yes, r.anonymous, r.context_sweep,
-                                                 r.pass.strict_stability, r.pass.fast, opt(r.pass.stability_probe));
-                          },
-                          [](const Detect& d) {
-                              return fmt::format("detect format={} output={} detailed={}", static_cast<int>(d.format),
-                                                 opt(d.output), d.detailed);
-                          },
-                          [](const Check& c) {
-                              return fmt::format("check model={} all={} format={}", c.model, c.all,
-                                                 static_cast<int>(c.format));
-                          },
-                          [](const Fit& f) {
-                              return fmt::format("fit capability={} top={} json={} submit={} anonymous={}",
-                                                 static_cast<int>(f.capability), f.top, f.json, f.submit, f.anonymous);
-                          },
-                          [](const Benchmark& b) {
-                              return fmt::format("benchmark mode={} yes={} sweep={} strict={} fast={} probe={}",
-                                                 static_cast<int>(b._mode), b.pass.yes, b.context_sweep,
-                                                 b.pass.strict_stability, b.pass.fast, opt(b.pass.stability_probe));
-                          },
-                          [](const ContextSweep& c) {
-                              return fmt::format("context-sweep yes={} anonymous={} strict={} fast={} probe={}",
-                                                 c.pass.yes, c.anonymous, c.pass.strict_stability, c.pass.fast,
-                                                 opt(c.pass.stability_probe));
-                          },
-                          [](const Report& r) {
-                              return fmt::format("report format={} output={} open={}", static_cast<int>(r.format),
-                                                 r.output, r.open);
-                          },
-                          [](const Submit& s) {
-                              return fmt::format("submit api_url={} anonymous={}", opt(s.api_url), s.anonymous);
-                          },
-                          [](const Models& m) {
-                              return fmt::format("models vendor={} min={} max={}", opt(m.vendor), opt(m.min_vram),
-                                                 opt(m.max_vram));
-                          },
-                          [](const VerifyRelease& v) {
-                              return fmt::format("verify-release file={} sha256={} manifest={}", opt(v.file),
-                                                 opt(v.sha256_file), opt(v.manifest));
-                          },
-                      },
-                      *cli.command);
+    out +=
+        " " +
+        std::visit(
+            Overloaded{
+                [](const Run& r) {
+                    return fmt::format("run mode={} yes={} anonymous={} sweep={} strict={} fast={} probe={}",
+                                       static_cast<int>(r._mode), r.pass.yes, r.anonymous, r.context_sweep,
+                                       r.pass.strict_stability, r.pass.fast, opt(r.pass.stability_probe));
+                },
+                [](const Detect& d) {
+                    return fmt::format("detect format={} output={} detailed={}", static_cast<int>(d.format),
+                                       opt(d.output), d.detailed);
+                },
+                [](const Check& c) {
+                    return fmt::format("check model={} all={} format={}", c.model, c.all, static_cast<int>(c.format));
+                },
+                [](const Fit& f) {
+                    return fmt::format("fit capability={} top={} json={} submit={} anonymous={}",
+                                       static_cast<int>(f.capability), f.top, f.json, f.submit, f.anonymous);
+                },
+                [](const Benchmark& b) {
+                    return fmt::format("benchmark mode={} yes={} sweep={} strict={} fast={} probe={}",
+                                       static_cast<int>(b._mode), b.pass.yes, b.context_sweep, b.pass.strict_stability,
+                                       b.pass.fast, opt(b.pass.stability_probe));
+                },
+                [](const ContextSweep& c) {
+                    return fmt::format("context-sweep yes={} anonymous={} strict={} fast={} probe={}", c.pass.yes,
+                                       c.anonymous, c.pass.strict_stability, c.pass.fast, opt(c.pass.stability_probe));
+                },
+                [](const Report& r) {
+                    return fmt::format("report format={} output={} open={}", static_cast<int>(r.format), r.output,
+                                       r.open);
+                },
+                [](const Submit& s) {
+                    return fmt::format("submit api_url={} anonymous={}", opt(s.api_url), s.anonymous);
+                },
+                [](const Models& m) {
+                    return fmt::format("models vendor={} min={} max={}", opt(m.vendor), opt(m.min_vram),
+                                       opt(m.max_vram));
+                },
+                [](const VerifyRelease& v) {
+                    return fmt::format("verify-release file={} sha256={} manifest={}", opt(v.file), opt(v.sha256_file),
+                                       opt(v.manifest));
+                },
+            },
+            *cli.command);
     return out;
 }
 

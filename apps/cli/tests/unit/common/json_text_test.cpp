@@ -25,19 +25,31 @@ TEST(PrettyJson, LaysOutLikeTheLibraryForEverythingButFloats) {
 }
 
 TEST(PrettyJson, FloatsAreShortestAndKeepADecimal) {
-    const struct { double in; const char* out; } cases[] = {
-        {50.0, "50.0"}, {0.0, "0.0"}, {-2.5, "-2.5"}, {0.1, "0.1"},
+    const struct {
+        double in;
+        const char* out;
+    } cases[] = {
+        {50.0, "50.0"},
+        {0.0, "0.0"},
+        {-2.5, "-2.5"},
+        {0.1, "0.1"},
         {1571.931807752287, "1571.931807752287"},  // the library writes 1571.9318077522871
         {292.5067667998687, "292.5067667998687"},
-        {1e20, "1e20"}, {1.5e-7, "1.5e-7"}, {0.00012, "0.00012"},
-        {std::numeric_limits<double>::quiet_NaN(), "null"}, {std::numeric_limits<double>::infinity(), "null"},
+        {1e20, "1e20"},
+        {1.5e-7, "1.5e-7"},
+        {0.00012, "0.00012"},
+        {std::numeric_limits<double>::quiet_NaN(), "null"},
+        {std::numeric_limits<double>::infinity(), "null"},
     };
     for (const auto& c : cases) EXPECT_EQ(pretty_json_text(Json(c.in)), c.out) << c.out;
     EXPECT_EQ(pretty_json_text(Json{{"x", 1.0}}), "{\n  \"x\": 1.0\n}");
 }
 
 TEST(PrettyJson, InvalidUtf8IsReplaced) {
-    EXPECT_EQ(pretty_json_text(Json(std::string("a\xff" "b"))), "\"a\xef\xbf\xbd" "b\"");
+    EXPECT_EQ(pretty_json_text(Json(std::string("a\xff"
+                                                "b"))),
+              "\"a\xef\xbf\xbd"
+              "b\"");
 }
 
 TEST(CompactJson, OneLineWithTheSameNumbersAndStrings) {

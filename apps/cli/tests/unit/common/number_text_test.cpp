@@ -13,10 +13,14 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 TEST(FixedDecimal, WritesTheDecimalsAndSpellsNonFiniteValues) {
-    const struct { double in; int places; const char* out; } cases[] = {
-        {9.516, 2, "9.52"}, {2.0, 1, "2.0"}, {42.4, 0, "42"}, {-3.14159, 3, "-3.142"}, {0.0, 2, "0.00"},
-        {kNaN, 2, "NaN"}, {-kNaN, 1, "NaN"},  // fmt alone would write "nan" and "-nan"
-        {kInf, 2, "inf"}, {-kInf, 0, "-inf"},
+    const struct {
+        double in;
+        int places;
+        const char* out;
+    } cases[] = {
+        {9.516, 2, "9.52"}, {2.0, 1, "2.0"},    {42.4, 0, "42"},   {-3.14159, 3, "-3.142"},
+        {0.0, 2, "0.00"},   {kNaN, 2, "NaN"},   {-kNaN, 1, "NaN"},  // fmt alone would write "nan" and "-nan"
+        {kInf, 2, "inf"},   {-kInf, 0, "-inf"},
     };
     for (const auto& c : cases) EXPECT_EQ(fixed_decimal(c.in, c.places), c.out) << c.in << " " << c.places;
 }

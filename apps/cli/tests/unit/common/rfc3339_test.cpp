@@ -23,7 +23,10 @@ TEST(Rfc3339, LocalTimesCarryTheirOffset) {
 TEST(Rfc3339, UtcShowsTheFewestFractionDigits) {
     // 2026-03-17 09:05:01 UTC.
     const system_clock::time_point when = sys_days{year{2026} / 3 / 17} + hours{9} + minutes{5} + seconds{1};
-    const struct { nanoseconds extra; const char* text; } cases[] = {
+    const struct {
+        nanoseconds extra;
+        const char* text;
+    } cases[] = {
         {nanoseconds{0}, "2026-03-17T09:05:01+00:00"},
         {milliseconds{500}, "2026-03-17T09:05:01.500+00:00"},
         {microseconds{123456}, "2026-03-17T09:05:01.123456+00:00"},

@@ -39,13 +39,13 @@ TEST(NormalizeSha256Hex, RefusesMalformedDigestsNamingTheLabel) {
     } cases[] = {
         {"", length},
         {" \n\t\u3000", length},
-        {kDigest.substr(1), length},                     // 63 digits
-        {cat({kDigest, "0"}), length},                              // 65 digits
-        {cat({"\u00e9", kDigest.substr(1)}), length},               // 64 characters, 65 bytes
+        {kDigest.substr(1), length},                   // 63 digits
+        {cat({kDigest, "0"}), length},                 // 65 digits
+        {cat({"\u00e9", kDigest.substr(1)}), length},  // 64 characters, 65 bytes
         {cat({"g", kDigest.substr(1)}), hex},
         {cat({kDigest.substr(0, 32), " ", kDigest.substr(33)}), hex},  // inner white space stays
         {cat({std::string(1, '\0'), kDigest.substr(1)}), hex},
-        {cat({"\u200b", kDigest.substr(3)}), hex},                  // zero-width space is not white space
+        {cat({"\u200b", kDigest.substr(3)}), hex},  // zero-width space is not white space
     };
     for (const auto& c : cases) {
         const auto result = normalize_sha256_hex(c.input, "checksum file app.sha256");

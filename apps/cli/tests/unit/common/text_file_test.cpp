@@ -53,7 +53,7 @@ TEST(ReadTextFile, RefusesMalformedContentWithTheMessageOfItsEncoding) {
         {bytes({0xEF, 0xBB, 0xBF, 0xC3}), "Failed to decode UTF-8 BOM file: {}"},
         {bytes({0xFF, 0xFE, 'a'}), "Invalid UTF-16 LE file length: {}"},
         {bytes({0xFF, 0xFE, 'a', 0, 'b'}), "Invalid UTF-16 LE file length: {}"},
-        {bytes({0xFF, 0xFE, 0x00, 0xD8}), "Failed to decode UTF-16 LE file: {}"},        // lone lead
+        {bytes({0xFF, 0xFE, 0x00, 0xD8}), "Failed to decode UTF-16 LE file: {}"},          // lone lead
         {bytes({0xFF, 0xFE, 0x00, 0xDC, 'a', 0}), "Failed to decode UTF-16 LE file: {}"},  // lone trail
         {bytes({0xFF, 0xFE, 0x00, 0xD8, 'a', 0}), "Failed to decode UTF-16 LE file: {}"},
         {bytes({0xFE, 0xFF, 0}), "Invalid UTF-16 BE file length: {}"},
@@ -71,8 +71,7 @@ TEST(ReadTextFile, RefusesMalformedContentWithTheMessageOfItsEncoding) {
 
 TEST(ReadTextFile, UnreadablePathsFailWithTheReadMessageAndTheCause) {
     TempDir dir;
-    for (const std::string& path :
-         {(dir.path() / "missing").string(), dir.path().string(), std::string("a\0b", 3)}) {
+    for (const std::string& path : {(dir.path() / "missing").string(), dir.path().string(), std::string("a\0b", 3)}) {
         const auto result = read_text_file(path);
         ASSERT_FALSE(result.ok());
         EXPECT_EQ(result.error().message(), "Failed to read file: " + path);

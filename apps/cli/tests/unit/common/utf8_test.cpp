@@ -7,10 +7,13 @@ namespace {
 
 TEST(Utf8, LossyReplacesEachMaximalBadSubpart) {
     EXPECT_EQ(utf8_lossy("ok"), "ok");
-    EXPECT_EQ(utf8_lossy("a\xff" "b"), "a\xEF\xBF\xBD" "b");
-    EXPECT_EQ(utf8_lossy("\xE2\x82"), "\xEF\xBF\xBD");                   // truncated sequence: one mark
+    EXPECT_EQ(utf8_lossy("a\xff"
+                         "b"),
+              "a\xEF\xBF\xBD"
+              "b");
+    EXPECT_EQ(utf8_lossy("\xE2\x82"), "\xEF\xBF\xBD");                              // truncated sequence: one mark
     EXPECT_EQ(utf8_lossy("\xED\xA0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");  // surrogate
-    EXPECT_EQ(utf8_lossy("\xC0\xAF"), "\xEF\xBF\xBD\xEF\xBF\xBD");       // overlong
+    EXPECT_EQ(utf8_lossy("\xC0\xAF"), "\xEF\xBF\xBD\xEF\xBF\xBD");                  // overlong
     EXPECT_TRUE(is_valid_utf8("\xF0\x9F\x9A\x80"));
     EXPECT_FALSE(is_valid_utf8("\xF4\x90\x80\x80"));
 }

@@ -11,12 +11,22 @@ namespace {
 // Built whole rather than field by field: GCC 12 warns falsely (-Wrestrict) on assigning
 // short literals to the members.
 CompatibilityResult fits() {
-    return {"Llama 3.2 1B", "llama-3.2-1b", true, HardwareTier::A, 1.5f, 24.0f, 57820, "Q8_0", 32768, std::nullopt, 0.95f};
+    return {"Llama 3.2 1B", "llama-3.2-1b", true,  HardwareTier::A, 1.5f, 24.0f,
+            57820,          "Q8_0",         32768, std::nullopt,    0.95f};
 }
 
 CompatibilityResult too_big() {
-    return {"Llama 3.1 70B", "llama-3.1-70b", false, HardwareTier::A, 40.0f, 23.98828125f, 8885, "Q4_K_M", std::nullopt,
-            "Insufficient VRAM: need 40.0GB, have 24.0GB", 0.95f};
+    return {"Llama 3.1 70B",
+            "llama-3.1-70b",
+            false,
+            HardwareTier::A,
+            40.0f,
+            23.98828125f,
+            8885,
+            "Q4_K_M",
+            std::nullopt,
+            "Insufficient VRAM: need 40.0GB, have 24.0GB",
+            0.95f};
 }
 
 CompatibilityResult with_tier(CompatibilityResult r, HardwareTier tier) {
@@ -45,7 +55,9 @@ TEST(SerializeCompatibilityResult, WritesKeysInOrderWithFloatsAndNulls) {
     "confidence": 0.95
   },
   {
-    "model_name": "Quote \" and \\ and )" "\xEF\xBF\xBD" R"(",
+    "model_name": "Quote \" and \\ and )"
+                                 "\xEF\xBF\xBD"
+                                 R"(",
     "model_id": "llama-3.1-70b",
     "is_compatible": false,
     "tier": "A",
@@ -107,12 +119,11 @@ TEST(RenderCompatPretty, CompatibleSectionOnly) {
     bare.max_context_size.reset();
     bare.model_name = "Bare";
     bare.required_vram_gb = 6.0f;
-    EXPECT_EQ(render_compat_pretty({fits(), bare}, false),
-              "\n2 Compatible Models\n" + rule + kCompatibleBlock +
-                  "\n✓ Bare\n"
-                  "  Tier:                A-TIER\n"
-                  "  Required VRAM:       6 GB VRAM\n"
-                  "  Est. Performance:    57820 tokens/sec\n");
+    EXPECT_EQ(render_compat_pretty({fits(), bare}, false), "\n2 Compatible Models\n" + rule + kCompatibleBlock +
+                                                               "\n✓ Bare\n"
+                                                               "  Tier:                A-TIER\n"
+                                                               "  Required VRAM:       6 GB VRAM\n"
+                                                               "  Est. Performance:    57820 tokens/sec\n");
 }
 
 TEST(RenderCompatPretty, IncompatibleSectionAfterCompatible) {
@@ -140,8 +151,10 @@ TEST(RenderCompatPretty, Colours) {
     EXPECT_NE(text.find("  Tier:                \x1b[1;92mS-TIER\x1b[0m\n"), std::string::npos);
     EXPECT_NE(text.find("\x1b[1;31m\n\n1 Incompatible Models\n\x1b[0m\x1b[31m══"), std::string::npos);
     EXPECT_NE(text.find("\n\x1b[31m✗\x1b[0m \x1b[1mLlama 3.1 70B\x1b[0m\n"), std::string::npos);
-    for (const auto& [tier, label] : {std::pair{HardwareTier::A, "\x1b[32mA-TIER"}, {HardwareTier::B, "\x1b[36mB-TIER"},
-                                      {HardwareTier::C, "\x1b[33mC-TIER"}, {HardwareTier::D, "\x1b[31mD-TIER"}}) {
+    for (const auto& [tier, label] : {std::pair{HardwareTier::A, "\x1b[32mA-TIER"},
+                                      {HardwareTier::B, "\x1b[36mB-TIER"},
+                                      {HardwareTier::C, "\x1b[33mC-TIER"},
+                                      {HardwareTier::D, "\x1b[31mD-TIER"}}) {
         EXPECT_NE(render_compat_pretty({with_tier(fits(), tier)}, true).find(label), std::string::npos)
             << tier_letter(tier);
     }

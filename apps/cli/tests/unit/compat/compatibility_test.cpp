@@ -38,11 +38,14 @@ ModelInfo catalog_model(const std::string& id) {
 }
 
 TEST(ParseParamBillions, ReadsSizeTexts) {
-    const struct { const char* in; float out; } cases[] = {
-        {"8B", 8.0f}, {"3.8B", 3.8f}, {"405B", 405.0f}, {"8x7B", 14.0f}, {"8x22B", 44.0f},
-        {"7bbb", 7.0f}, {"1.5", 1.5f}, {"70b", 70.0f}, {"\xE2\x84\xAA", 7.0f},
-        {"big", 7.0f}, {"", 7.0f}, {" 8B", 7.0f}, {"x7b", 7.0f},        // unreadable: 7
-        {"axb", 7.0f}, {"8x7x2b", 7.0f}, {"2x", 7.0f},                  // not exactly two readable parts
+    const struct {
+        const char* in;
+        float out;
+    } cases[] = {
+        {"8B", 8.0f},    {"3.8B", 3.8f},   {"405B", 405.0f}, {"8x7B", 14.0f},        {"8x22B", 44.0f},
+        {"7bbb", 7.0f},  {"1.5", 1.5f},    {"70b", 70.0f},   {"\xE2\x84\xAA", 7.0f}, {"big", 7.0f},
+        {"", 7.0f},      {" 8B", 7.0f},    {"x7b", 7.0f},  // unreadable: 7
+        {"axb", 7.0f},   {"8x7x2b", 7.0f}, {"2x", 7.0f},   // not exactly two readable parts
         {"1e1b", 10.0f}, {"-4b", -4.0f},
     };
     for (const auto& c : cases) EXPECT_EQ(parse_param_billions(c.in), c.out) << '"' << c.in << '"';
@@ -62,9 +65,14 @@ TEST(QuantizationFactor, IsExactAndCaseSensitive) {
 }
 
 TEST(HardwareTier, Thresholds) {
-    const struct { float total; const char* tier; } cases[] = {
-        {0.0f, "D"}, {7.99f, "D"}, {8.0f, "C"}, {12.0f, "B"}, {23.9f, "B"}, {24.0f, "A"}, {79.9f, "A"},
-        {80.0f, "S"}, {std::numeric_limits<float>::infinity(), "S"}, {std::nanf(""), "D"},
+    const struct {
+        float total;
+        const char* tier;
+    } cases[] = {
+        {0.0f, "D"},          {7.99f, "D"}, {8.0f, "C"},
+        {12.0f, "B"},         {23.9f, "B"}, {24.0f, "A"},
+        {79.9f, "A"},         {80.0f, "S"}, {std::numeric_limits<float>::infinity(), "S"},
+        {std::nanf(""), "D"},
     };
     for (const auto& c : cases) EXPECT_EQ(tier_letter(hardware_tier(c.total)), c.tier) << c.total;
 }
@@ -87,9 +95,11 @@ TEST(EstimateCompatibility, HandWorkedFigures) {
         {"no GPU", no_gpu, "llama-3.1-8b", "D", 300, std::nullopt, 0.5f, "Insufficient VRAM: need 6.0GB, have 0.0GB"},
         {"no GPU", no_gpu, "llama-3.2-1b", "D", 850, std::nullopt, 0.5f, "Insufficient VRAM: need 1.5GB, have 0.0GB"},
         {"no GPU", no_gpu, "mixtral-8x7b", "D", 227, std::nullopt, 0.5f, "Insufficient VRAM: need 24.0GB, have 0.0GB"},
-        {"no GPU", no_gpu, "phi-3.5-mini-3.8b", "D", 436, std::nullopt, 0.5f, "Insufficient VRAM: need 3.0GB, have 0.0GB"},
+        {"no GPU", no_gpu, "phi-3.5-mini-3.8b", "D", 436, std::nullopt, 0.5f,
+         "Insufficient VRAM: need 3.0GB, have 0.0GB"},
         {"no GPU", no_gpu, "gemma-2-9b", "D", 283, std::nullopt, 0.5f, "Insufficient VRAM: need 6.5GB, have 0.0GB"},
-        {"no GPU", no_gpu, "deepseek-v3-671b", "D", 32, std::nullopt, 0.5f, "Insufficient VRAM: need 400.0GB, have 0.0GB"},
+        {"no GPU", no_gpu, "deepseek-v3-671b", "D", 32, std::nullopt, 0.5f,
+         "Insufficient VRAM: need 400.0GB, have 0.0GB"},
         // 82.6 x 1000 x 0.7 is 57819.99... in 64-bit arithmetic but 57820 in 32-bit.
         {"RTX 4090", rtx_4090, "llama-3.2-1b", "A", 57820, 32768u, 0.95f, std::nullopt},
         {"RTX 4090", rtx_4090, "llama-3.1-8b", "A", 26283, 128000u, 0.95f, std::nullopt},
@@ -97,8 +107,10 @@ TEST(EstimateCompatibility, HandWorkedFigures) {
         {"RTX 4090", rtx_4090, "phi-3.5-mini-3.8b", "A", 29661, 128000u, 0.95f, std::nullopt},
         {"RTX 4090", rtx_4090, "mixtral-8x7b", "A", 19868, 32768u, 0.95f, std::nullopt},  // headroom 0: first size
         {"RTX 4090", rtx_4090, "yi-1.5-34b", "A", 12749, 4096u, 0.95f, std::nullopt},
-        {"RTX 4090", rtx_4090, "llama-3.1-70b", "A", 8885, std::nullopt, 0.95f, "Insufficient VRAM: need 40.0GB, have 24.0GB"},
-        {"RTX 4090", rtx_4090, "mixtral-8x22b", "A", 11207, std::nullopt, 0.95f, "Insufficient VRAM: need 80.0GB, have 24.0GB"},
+        {"RTX 4090", rtx_4090, "llama-3.1-70b", "A", 8885, std::nullopt, 0.95f,
+         "Insufficient VRAM: need 40.0GB, have 24.0GB"},
+        {"RTX 4090", rtx_4090, "mixtral-8x22b", "A", 11207, std::nullopt, 0.95f,
+         "Insufficient VRAM: need 80.0GB, have 24.0GB"},
     };
     for (const EstimateCase& c : cases) {
         SCOPED_TRACE(std::string(c.label) + " / " + c.model_id);
@@ -223,7 +235,7 @@ CompatibilityResult result(const char* id, bool compatible, std::uint32_t tokens
 
 TEST(SortCompatResults, IncompatibleFirstThenFasterAndStable) {
     std::vector<CompatibilityResult> list = {
-        result("c-slow", true, 10), result("i-slow", false, 5), result("c-tie-1", true, 50),
+        result("c-slow", true, 10),  result("i-slow", false, 5),  result("c-tie-1", true, 50),
         result("i-fast", false, 90), result("c-tie-2", true, 50), result("c-fast", true, 70),
         result("i-tie-1", false, 5),
     };

@@ -14,8 +14,8 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // A machine: its first GPU (none when `vram` is absent), memory, threads and CPU score.
-HardwareInfo machine(std::optional<double> vram, std::optional<double> fp16, std::optional<double> fp32,
-                     double ram_gb, std::uint64_t threads = 16, std::uint32_t cpu_score = 0) {
+HardwareInfo machine(std::optional<double> vram, std::optional<double> fp16, std::optional<double> fp32, double ram_gb,
+                     std::uint64_t threads = 16, std::uint32_t cpu_score = 0) {
     HardwareInfo hw;
     hw.memory.total_gb = ram_gb;
     hw.cpu.logical_cores = threads;
@@ -61,8 +61,8 @@ TEST(EstimateModelFit, FollowsTheEstimateStepByStep) {
     } cases[] = {
         {"8 GB GPU, FP16 20: ratio 1.6, base 24.5, compute 172", machine(8.0, 20.0, 40.0, 32.0), model(5, 8, 70),
          132.7386, "Likely", "medium", "Meets memory envelope (VRAM 8.0/5.0 GB, RAM 32.0/8.0 GB)."},
-        {"no GPU, score 200: ratio 0.2, compute 10", no_gpu_16gb(), model(5, 8, 70), 10.3383, "Not Recommended",
-         "low", "Below memory requirements (needs 5.0 GB VRAM / 8.0 GB RAM)."},
+        {"no GPU, score 200: ratio 0.2, compute 10", no_gpu_16gb(), model(5, 8, 70), 10.3383, "Not Recommended", "low",
+         "Below memory requirements (needs 5.0 GB VRAM / 8.0 GB RAM)."},
         {"rv 0.9 and rr 2 are near fit; a GPU without TFLOPS computes from the CPU floor of 8",
          machine(9.0, std::nullopt, std::nullopt, 16.0), model(10, 8, 40), 15.6764, "Experimental", "low",
          "Near-fit memory envelope; expect tighter throughput (~15.7 tok/s)."},
@@ -77,11 +77,10 @@ TEST(EstimateModelFit, FollowsTheEstimateStepByStep) {
          23.6006, "Likely", "medium", "Meets memory envelope (VRAM 5.0/5.0 GB, RAM 0.0/0.0 GB)."},
         {"FP32 stands in for a missing FP16; ratio capped at 2.2", machine(16.0, std::nullopt, 10.0, 32.0),
          model(5, 8, 70), 110.4582, "Likely", "medium", "Meets memory envelope (VRAM 16.0/5.0 GB, RAM 32.0/8.0 GB)."},
-        {"floor of 4", machine(std::nullopt, std::nullopt, std::nullopt, 8.0), model(100, 4, 1), 4.0,
-         "Not Recommended", "low", "Below memory requirements (needs 100.0 GB VRAM / 4.0 GB RAM)."},
+        {"floor of 4", machine(std::nullopt, std::nullopt, std::nullopt, 8.0), model(100, 4, 1), 4.0, "Not Recommended",
+         "low", "Below memory requirements (needs 100.0 GB VRAM / 4.0 GB RAM)."},
         {"NaN VRAM: the sum is NaN, so 4; the NaN ratio fails every test", machine(kNaN, 20.0, 40.0, 64.0),
-         model(5, 8, 70), 4.0, "Not Recommended", "low",
-         "Below memory requirements (needs 5.0 GB VRAM / 8.0 GB RAM)."},
+         model(5, 8, 70), 4.0, "Not Recommended", "low", "Below memory requirements (needs 5.0 GB VRAM / 8.0 GB RAM)."},
     };
     for (const auto& c : cases) {
         const ModelFit fit = estimate_model_fit(c.hw, "coding", c.model);
@@ -126,9 +125,12 @@ TEST(SortModelFits, RankBeforeSpeedAndStableOnTies) {
         return f;
     };
     constexpr FitStatus kLikely = FitStatus::Likely;
-    std::vector<ModelFit> fits = {fit("nr", FitStatus::NotRecommended, 900), fit("odd", FitStatus::NotRecommended, 800),
-                                  fit("exp", FitStatus::Experimental, 500),  fit("slow", kLikely, 10),
-                                  fit("tie-a", kLikely, 20),                 fit("tie-b", kLikely, 20)};
+    std::vector<ModelFit> fits = {fit("nr", FitStatus::NotRecommended, 900),
+                                  fit("odd", FitStatus::NotRecommended, 800),
+                                  fit("exp", FitStatus::Experimental, 500),
+                                  fit("slow", kLikely, 10),
+                                  fit("tie-a", kLikely, 20),
+                                  fit("tie-b", kLikely, 20)};
     sort_model_fits(fits);
     EXPECT_EQ(ids(fits), (std::vector<std::string>{"tie-a", "tie-b", "slow", "exp", "nr", "odd"}));
 }
@@ -191,7 +193,12 @@ TEST(EstimateFit, TopIsClampedToOneThroughTwentyFive) {
         std::uint64_t top;
         std::uint64_t requested;
         std::size_t listed;
-    } cases[] = {{0, 1, 1}, {1, 1, 1}, {3, 3, 3}, {14, 14, 14}, {25, 25, 14}, {26, 25, 14},
+    } cases[] = {{0, 1, 1},
+                 {1, 1, 1},
+                 {3, 3, 3},
+                 {14, 14, 14},
+                 {25, 25, 14},
+                 {26, 25, 14},
                  {std::numeric_limits<std::uint64_t>::max(), 25, 14}};
     for (const auto& c : cases) {
         const FitResult r = estimate_fit(rtx_4090_64gb(), builtin(), "all", c.top);
@@ -204,7 +211,8 @@ TEST(EstimateFit, TopIsClampedToOneThroughTwentyFive) {
 }
 
 TEST(EstimateFit, UsesTheFirstEntryOfACapabilityAndNothingForAMissingOne) {
-    CapabilityCatalog remote{"v2", "2026-03-01",
+    CapabilityCatalog remote{"v2",
+                             "2026-03-01",
                              {{"coding", {{"a", "A", std::nullopt, 0, 1, 10.0}, {"b", "B", std::nullopt, 0, 1, 20.0}}},
                               {"coding", {{"c", "C", std::nullopt, 0, 1, 30.0}}}}};
     const SourcedCatalog sourced{remote, "remote"};
@@ -213,8 +221,8 @@ TEST(EstimateFit, UsesTheFirstEntryOfACapabilityAndNothingForAMissingOne) {
     const FitResult two = estimate_fit(hw, sourced, "coding", 10);
     EXPECT_EQ(ids(two.summary.top_models), (std::vector<std::string>{"b", "a"}));
     // Two entries: their mean; the prompt speed is 1.6 times it.
-    const double mean = (two.summary.top_models[0].estimated_decode_tok_s +
-                         two.summary.top_models[1].estimated_decode_tok_s) / 2;
+    const double mean =
+        (two.summary.top_models[0].estimated_decode_tok_s + two.summary.top_models[1].estimated_decode_tok_s) / 2;
     EXPECT_EQ(two.speeds.generation, mean);
     EXPECT_EQ(two.speeds.prompt, 1.6 * mean);
     // Without a GPU a fitting model is "Likely" with confidence low; the summary looks at the status.

@@ -10,12 +10,13 @@ namespace {
 
 TEST(ModelCatalog, HoldsTheTwentySevenModelsInOrder) {
     const std::vector<std::string> ids = {
-        "llama-3.1-8b", "llama-3.1-70b", "llama-3.1-405b", "llama-3.2-1b", "llama-3.2-3b",
-        "mistral-7b", "mistral-nemo-12b", "mixtral-8x7b", "mixtral-8x22b", "codestral-22b",
-        "qwen2.5-7b", "qwen2.5-14b", "qwen2.5-72b", "qwen2.5-coder-7b", "phi-4-14b",
-        "phi-3.5-mini-3.8b", "phi-3-medium-14b", "gemma-2-2b", "gemma-2-9b", "gemma-2-27b",
-        "command-r-35b", "command-r-plus-104b", "deepseek-v3-671b", "deepseek-coder-v2-16b",
-        "hermes-3-llama-3.1-8b", "yi-1.5-9b", "yi-1.5-34b"};
+        "llama-3.1-8b",          "llama-3.1-70b",       "llama-3.1-405b",   "llama-3.2-1b",
+        "llama-3.2-3b",          "mistral-7b",          "mistral-nemo-12b", "mixtral-8x7b",
+        "mixtral-8x22b",         "codestral-22b",       "qwen2.5-7b",       "qwen2.5-14b",
+        "qwen2.5-72b",           "qwen2.5-coder-7b",    "phi-4-14b",        "phi-3.5-mini-3.8b",
+        "phi-3-medium-14b",      "gemma-2-2b",          "gemma-2-9b",       "gemma-2-27b",
+        "command-r-35b",         "command-r-plus-104b", "deepseek-v3-671b", "deepseek-coder-v2-16b",
+        "hermes-3-llama-3.1-8b", "yi-1.5-9b",           "yi-1.5-34b"};
     const auto catalog = builtin_model_catalog();
     ASSERT_EQ(catalog.size(), ids.size());
     for (std::size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(catalog[i].id, ids[i]) << "row " << i + 1;
@@ -38,9 +39,18 @@ TEST(ModelCatalog, EveryEntryIsWellFormed) {
 TEST(ModelCatalog, KeepsTheFieldsAsWritten) {
     const auto catalog = builtin_model_catalog();
     const ModelInfo& first = catalog[0];
-    EXPECT_EQ(first, (ModelInfo{"llama-3.1-8b", "Llama 3.1 8B", "Meta's Llama 3.1 8B parameter model", "Meta", "Llama",
-                                "8B", {8192, 32768, 128000}, {"multilingual", "instruction-tuned"}, "HuggingFace",
-                                "Q4_K_M", 6.0f, 8.0f}));
+    EXPECT_EQ(first, (ModelInfo{"llama-3.1-8b",
+                                "Llama 3.1 8B",
+                                "Meta's Llama 3.1 8B parameter model",
+                                "Meta",
+                                "Llama",
+                                "8B",
+                                {8192, 32768, 128000},
+                                {"multilingual", "instruction-tuned"},
+                                "HuggingFace",
+                                "Q4_K_M",
+                                6.0f,
+                                8.0f}));
     const ModelInfo& command_plus = catalog[21];
     EXPECT_EQ(command_plus.name, "Command R+ 104B");
     EXPECT_EQ(command_plus.description, "Cohere's large reasoning model");

@@ -77,13 +77,13 @@ TEST(SelectCatalogModels, MatchesNameThenId) {
     } cases[] = {
         {"all", all_rows()},
         {"", all_rows()},
-        {"ALL", {}},                                  // not the keyword; "all" occurs nowhere
+        {"ALL", {}},  // not the keyword; "all" occurs nowhere
         {"qwen", {11, 12, 13, 14}},
         {"7B", {6, 8, 11, 14, 20}},
-        {"llama-3.1-8b", {1, 25}},                    // the id of row 25 contains it
-        {"Llama 3.1", {1, 2, 3, 25}},                 // names
+        {"llama-3.1-8b", {1, 25}},     // the id of row 25 contains it
+        {"Llama 3.1", {1, 2, 3, 25}},  // names
         {"r+", {22}},
-        {"\xE2\x84\xAA", {23, 24}},                   // KELVIN SIGN reads as "k": DeepSeek
+        {"\xE2\x84\xAA", {23, 24}},  // KELVIN SIGN reads as "k": DeepSeek
         {"coder", {14, 24}},
         {"no-such-model", {}},
     };

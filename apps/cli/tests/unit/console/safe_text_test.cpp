@@ -23,7 +23,9 @@ TEST(ConsoleSafeText, ControlsAndBrokenUtf8BecomeReplacementCharacters) {
         {"line\nbreak\ttab\rcarriage", "line" + r + "break" + r + "tab" + r + "carriage"},
         {std::string("nul\0x", 5), "nul" + r + "x"},
         {"del\x7f", "del" + r},
-        {"c1 csi \xC2\x9B" "31m and nel \xC2\x85", "c1 csi " + r + "31m and nel " + r},
+        {"c1 csi \xC2\x9B"
+         "31m and nel \xC2\x85",
+         "c1 csi " + r + "31m and nel " + r},
         {"\xC2\xA0 no-break space stays", "\xC2\xA0 no-break space stays"},
         {"broken \xFF and \xE2\x82", "broken " + r + " and " + r},
         {"\xF0\x9F\x9A\x80 emoji", "\xF0\x9F\x9A\x80 emoji"},
@@ -41,15 +43,34 @@ TEST(ConsoleSafeText, BidiControlsAndInvisibleSeparatorsBecomeReplacementCharact
         bool replaced;
     } cases[] = {
         // The Arabic letter mark and its neighbours.
-        {0x061B, false}, {0x061C, true}, {0x061D, false},
+        {0x061B, false},
+        {0x061C, true},
+        {0x061D, false},
         // Zero-width space, non-joiner and joiner, left-to-right and right-to-left marks.
-        {0x200A, false}, {0x200B, true}, {0x200C, true}, {0x200D, true}, {0x200E, true}, {0x200F, true},
+        {0x200A, false},
+        {0x200B, true},
+        {0x200C, true},
+        {0x200D, true},
+        {0x200E, true},
+        {0x200F, true},
         {0x2010, false},
         // Line and paragraph separators, embeddings and overrides.
-        {0x2027, false}, {0x2028, true}, {0x2029, true}, {0x202A, true}, {0x202B, true}, {0x202C, true},
-        {0x202D, true}, {0x202E, true}, {0x202F, false},
+        {0x2027, false},
+        {0x2028, true},
+        {0x2029, true},
+        {0x202A, true},
+        {0x202B, true},
+        {0x202C, true},
+        {0x202D, true},
+        {0x202E, true},
+        {0x202F, false},
         // Isolates.
-        {0x2065, false}, {0x2066, true}, {0x2067, true}, {0x2068, true}, {0x2069, true}, {0x206A, false},
+        {0x2065, false},
+        {0x2066, true},
+        {0x2067, true},
+        {0x2068, true},
+        {0x2069, true},
+        {0x206A, false},
     };
     for (const auto& c : cases) {
         std::string cp;

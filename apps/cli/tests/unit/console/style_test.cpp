@@ -39,8 +39,7 @@ TEST(ColorDecision, FollowsForceNoColorCliColorAndTerminal) {
         {{{"CLICOLOR", "1"}}, false, false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(decide_color(env_of(c.env), c.tty), c.expected)
-            << "tty=" << c.tty << " vars=" << c.env.size();
+        EXPECT_EQ(decide_color(env_of(c.env), c.tty), c.expected) << "tty=" << c.tty << " vars=" << c.env.size();
     }
 }
 

@@ -133,8 +133,12 @@ TEST(GpuDetection, AVendorPrefixIsNotRepeated) {
 }
 
 TEST(GpuDetection, IdTextsAreUpperCaseHexPaddedToFour) {
-    const GpuInfo g = make_gpu_info(
-        {.index = 0, .name = "x", .vendor_id = 0x10de, .device_id = 0x2684, .subsystem_id = 0x0000001a, .bus = "01:00.0"});
+    const GpuInfo g = make_gpu_info({.index = 0,
+                                     .name = "x",
+                                     .vendor_id = 0x10de,
+                                     .device_id = 0x2684,
+                                     .subsystem_id = 0x0000001a,
+                                     .bus = "01:00.0"});
     EXPECT_EQ(g.pci_info.vendor_id, "10DE");
     EXPECT_EQ(g.pci_info.device_id, "2684");
     EXPECT_EQ(g.pci_info.subsystem_vendor_id, "001A");

@@ -13,13 +13,13 @@ namespace corvalite {
 namespace {
 
 TEST(CpuRules, FeaturesFollowTheFixedOrderWhateverTheFlagOrder) {
-    const std::vector<std::string> flags = {"bmi2", "avx512vl", "hypervisor", "pni", "sse", "avx2", "avx",
-                                            "fma",  "sse4_2",   "sse4_1",     "bmi1", "ssse3", "sse2", "avx512f",
-                                            "avx512dq", "avx512cd", "avx512bw", "sse3", "avx512ifma"};
-    EXPECT_EQ(cpu_features_from_flags(flags),
-              (std::vector<std::string>{"SSE", "SSE2", "SSE3", "SSSE3", "SSE4.1", "SSE4.2", "AVX", "FMA", "AVX2",
-                                        "AVX-512F", "AVX-512DQ", "AVX-512CD", "AVX-512BW", "AVX-512VL", "BMI1",
-                                        "BMI2"}));
+    const std::vector<std::string> flags = {
+        "bmi2", "avx512vl", "hypervisor", "pni",     "sse",      "avx2",     "avx",      "fma",  "sse4_2",    "sse4_1",
+        "bmi1", "ssse3",    "sse2",       "avx512f", "avx512dq", "avx512cd", "avx512bw", "sse3", "avx512ifma"};
+    EXPECT_EQ(
+        cpu_features_from_flags(flags),
+        (std::vector<std::string>{"SSE", "SSE2", "SSE3", "SSSE3", "SSE4.1", "SSE4.2", "AVX", "FMA", "AVX2", "AVX-512F",
+                                  "AVX-512DQ", "AVX-512CD", "AVX-512BW", "AVX-512VL", "BMI1", "BMI2"}));
     EXPECT_TRUE(cpu_features_from_flags({}).empty());
 }
 

@@ -53,21 +53,22 @@ TEST(HardwareJson, KeepsFieldOrderNullsAndLayout) {
     const auto parsed = nlohmann::ordered_json::parse(json);
     std::vector<std::string> keys;
     for (const auto& [k, v] : parsed.items()) keys.push_back(k);
-    EXPECT_EQ(keys, (std::vector<std::string>{"timestamp", "system", "cpu", "memory", "gpus", "storage",
-                                              "confidence"}));
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"timestamp", "system", "cpu", "memory", "gpus", "storage", "confidence"}));
     keys.clear();
     for (const auto& [k, v] : parsed["gpus"][0].items()) keys.push_back(k);
     EXPECT_EQ(keys, (std::vector<std::string>{"index", "name", "vendor", "vram_gb", "vram_used_gb", "driver_version",
                                               "compute_capability", "cuda_cores", "architecture", "tdp_watts",
-                                              "pci_info", "features", "estimated_tflops_fp16",
-                                              "estimated_tflops_fp32", "is_primary", "temperature_celsius",
-                                              "utilization_percent"}));
+                                              "pci_info", "features", "estimated_tflops_fp16", "estimated_tflops_fp32",
+                                              "is_primary", "temperature_celsius", "utilization_percent"}));
 }
 
 TEST(HardwareNames, VariantAndDisplaySpellings) {
-    const std::tuple<GpuVendor, const char*, const char*> vendors[] = {
-        {GpuVendor::Nvidia, "Nvidia", "NVIDIA"}, {GpuVendor::Amd, "Amd", "AMD"}, {GpuVendor::Intel, "Intel", "Intel"},
-        {GpuVendor::Apple, "Apple", "Apple"},    {GpuVendor::Unknown, "Unknown", "Unknown"}};
+    const std::tuple<GpuVendor, const char*, const char*> vendors[] = {{GpuVendor::Nvidia, "Nvidia", "NVIDIA"},
+                                                                       {GpuVendor::Amd, "Amd", "AMD"},
+                                                                       {GpuVendor::Intel, "Intel", "Intel"},
+                                                                       {GpuVendor::Apple, "Apple", "Apple"},
+                                                                       {GpuVendor::Unknown, "Unknown", "Unknown"}};
     for (const auto& [v, variant, display] : vendors) {
         EXPECT_EQ(gpu_vendor_variant_name(v), variant);
         EXPECT_EQ(gpu_vendor_display_name(v), display);

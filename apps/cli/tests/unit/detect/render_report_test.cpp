@@ -38,9 +38,10 @@ TEST(HtmlReport, EmptyListsFallbacksAndConfidenceClasses) {
     r.gpus = {g};
     const std::string one = render_hardware_html(r, "x");
     EXPECT_TRUE(has(one, "<h3> Plain Adapter</h3>"));
-    for (const char* row : {"<tr><td>Architecture</td><td>Unknown</td></tr>", "<tr><td>CUDA Cores</td><td>N/A</td></tr>",
-                            "<tr><td>Compute Capability</td><td>N/A</td></tr>", "<tr><td>TDP</td><td>Unknown</td></tr>",
-                            "<tr><td>Est. TFLOPS (FP16)</td><td>N/A</td></tr>"})
+    for (const char* row :
+         {"<tr><td>Architecture</td><td>Unknown</td></tr>", "<tr><td>CUDA Cores</td><td>N/A</td></tr>",
+          "<tr><td>Compute Capability</td><td>N/A</td></tr>", "<tr><td>TDP</td><td>Unknown</td></tr>",
+          "<tr><td>Est. TFLOPS (FP16)</td><td>N/A</td></tr>"})
         EXPECT_TRUE(has(one, row)) << row;
 }
 

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "results_service/country_code.hpp"
 #include "net/url/parsed_url.hpp"
+#include "results_service/country_code.hpp"
 
 namespace corvalite {
 namespace {
@@ -60,8 +60,8 @@ TEST(Settings, EachVariableOrItsDefault) {
 
 TEST(Settings, EmptyVariablesCountAsUnset) {
     Settings expected = defaults();
-    expected.locale.lang = "";     // kept as it is; the record decides what an empty LANG means
-    expected.color = true;  // a terminal and nothing against colour
+    expected.locale.lang = "";  // kept as it is; the record decides what an empty LANG means
+    expected.color = true;      // a terminal and nothing against colour
     EXPECT_EQ(read_settings(env_of({{"CORVALITE_HOST_ROOT", ""},
                                     {"CORVALITE_API_BASE_URL", ""},
                                     {"CORVALITE_BACKUP_API_BASE_URL", ""},
@@ -78,18 +78,16 @@ TEST(Settings, ServiceBasesFromTheEnvironmentPassTheNetworkPolicy) {
     ::unsetenv("CORVALITE_ALLOW_UNSAFE_NETWORK");
     const struct {
         const char* value;
-        const char* base;      // the primary base that is used
-        const char* warning;   // empty when none
+        const char* base;     // the primary base that is used
+        const char* warning;  // empty when none
     } cases[] = {
         {"https://api.corvalite.invalid/api/", "https://api.corvalite.invalid/api", ""},
         {"https://corvalite.invalid:8443/api", "https://corvalite.invalid:8443/api", ""},
         {"http://[::1]:7/api", "http://[::1]:7/api", ""},
-        {"https://results.example/api",
-         "https://api.corvalite.invalid/api",
+        {"https://results.example/api", "https://api.corvalite.invalid/api",
          "CORVALITE_API_BASE_URL is ignored: API URL host 'results.example' is not in the trusted allowlist "
          "(set CORVALITE_ALLOW_UNSAFE_NETWORK=1 to override)"},
-        {"http://api.corvalite.invalid/api",
-         "https://api.corvalite.invalid/api",
+        {"http://api.corvalite.invalid/api", "https://api.corvalite.invalid/api",
          "CORVALITE_API_BASE_URL is ignored: API URL must use https outside local development "
          "(set CORVALITE_ALLOW_UNSAFE_NETWORK=1 to override)"},
         {"https://user:pw@api.corvalite.invalid/api", "https://api.corvalite.invalid/api",
@@ -116,8 +114,8 @@ TEST(Settings, ServiceBasesFromTheEnvironmentPassTheNetworkPolicy) {
                                      false);
     ::unsetenv("CORVALITE_ALLOW_UNSAFE_NETWORK");
     EXPECT_TRUE(s.warnings.empty());
-    EXPECT_EQ(s.allowlists, (net::NetworkAllowlists{{"api.example.org", "example.org"},
-                                                       {"example.org", "www.example.org"}}));
+    EXPECT_EQ(s.allowlists,
+              (net::NetworkAllowlists{{"api.example.org", "example.org"}, {"example.org", "www.example.org"}}));
     EXPECT_EQ(s.results_site, "https://example.org");
     EXPECT_EQ(s.troubleshooting_url, "https://example.org/troubleshooting");
 }
@@ -132,7 +130,10 @@ TEST(Settings, TheFourLocaleVariablesReachTheCountryCode) {
 }
 
 TEST(Settings, ResultsSiteIsTheSchemeAndHostOfABase) {
-    const struct { const char* base; const char* site; } cases[] = {
+    const struct {
+        const char* base;
+        const char* site;
+    } cases[] = {
         {"https://corvalite.invalid/api", "https://corvalite.invalid"},
         {"http://127.0.0.1:9?x=1", "http://127.0.0.1:9"},
         {"https://host#frag", "https://host"},
@@ -144,12 +145,17 @@ TEST(Settings, ResultsSiteIsTheSchemeAndHostOfABase) {
 
 // The host is the one the URL parser reads, as every other check of the base does.
 TEST(Settings, ResultsSiteIsReadByTheUrlParser) {
-    const struct { const char* base; const char* site; } cases[] = {
+    const struct {
+        const char* base;
+        const char* site;
+    } cases[] = {
         {"HTTPS://Corvalite.Invalid:443/api/", "https://corvalite.invalid"},
         {"http://localhost:8443/api", "http://localhost:8443"},
         {"https://[0:0::1]:9/api", "https://[::1]:9"},
         {"http://localhost\\@other/api", "http://localhost"},
-        {"https://b\xC3\xBC" "cher.example/api", "https://xn--bcher-kva.example"},
+        {"https://b\xC3\xBC"
+         "cher.example/api",
+         "https://xn--bcher-kva.example"},
         // Refused, or without a host: as it is.
         {"http://", "http://"},
         {"https://a b/api", "https://a b/api"},

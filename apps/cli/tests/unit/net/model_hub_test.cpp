@@ -85,7 +85,9 @@ TEST(ModelHubHop, ResolvesTheLocationAgainstTheAddressThatAnswered) {
         {"http:/blobs/m.gguf", "http://127.0.0.1:5/blobs/m.gguf"},
         // The host is the one a browser reads, and the one that was checked.
         {"http://localhost:5\\@10.0.0.1:5/m.gguf", "http://localhost:5/@10.0.0.1:5/m.gguf"},
-        {"https://b\xC3\xBC" "cher.example/m", "https://xn--bcher-kva.example/m"},
+        {"https://b\xC3\xBC"
+         "cher.example/m",
+         "https://xn--bcher-kva.example/m"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(next_hub_hop(kFrom, c.location), (HubHop{c.next, std::nullopt})) << c.location;
@@ -142,8 +144,8 @@ TEST(ModelHubHop, OverrideLetsPlainHttpThrough) {
 
 TEST(ModelHubHop, ALocationThatNamesNoAddressGoesNowhere) {
     unsetenv("CORVALITE_ALLOW_UNSAFE_NETWORK");
-    for (const char* location : {"//", "http://", "https:", "//u@/m", "http://1.2.3.4.5/", "//[::1/m",
-                                 "http://a b/", "//h:99999/", "https://xn--a.example/"}) {
+    for (const char* location : {"//", "http://", "https:", "//u@/m", "http://1.2.3.4.5/", "//[::1/m", "http://a b/",
+                                 "//h:99999/", "https://xn--a.example/"}) {
         EXPECT_EQ(next_hub_hop(kFrom, location), HubHop{}) << location;
     }
     EXPECT_EQ(next_hub_hop("not an address", "/m"), HubHop{});

@@ -25,8 +25,10 @@ NetworkAllowlists default_allowlists() {
 class OverrideScope {
 public:
     explicit OverrideScope(const char* value) {
-        if (value) setenv(kOverrideVar, value, 1);
-        else unsetenv(kOverrideVar);
+        if (value)
+            setenv(kOverrideVar, value, 1);
+        else
+            unsetenv(kOverrideVar);
     }
     ~OverrideScope() { unsetenv(kOverrideVar); }
     OverrideScope(const OverrideScope&) = delete;
@@ -52,8 +54,8 @@ std::string not_allowlisted(const char* label, const char* host) {
 }
 
 std::string needs_https(const char* label) {
-    return fmt::format(
-        "{} must use https outside local development (set CORVALITE_ALLOW_UNSAFE_NETWORK=1 to override)", label);
+    return fmt::format("{} must use https outside local development (set CORVALITE_ALLOW_UNSAFE_NETWORK=1 to override)",
+                       label);
 }
 
 TEST(NetworkPolicy, DecidesEveryAddress) {
@@ -247,14 +249,13 @@ TEST(NetworkPolicy, ChecksTheFormOfAParsedAddress) {
 }
 
 TEST(NetworkAllowlists, ComeFromTheTwoBaseAddresses) {
-    EXPECT_EQ(default_allowlists(),
-              (NetworkAllowlists{{"api.corvalite.invalid", "corvalite.invalid"},
-                                 {"corvalite.invalid", "www.corvalite.invalid"}}));
+    EXPECT_EQ(default_allowlists(), (NetworkAllowlists{{"api.corvalite.invalid", "corvalite.invalid"},
+                                                       {"corvalite.invalid", "www.corvalite.invalid"}}));
     const Result<NetworkAllowlists> local =
         network_allowlists_from_bases("http://127.0.0.1:8080/api", "HTTP://Results.Example:9/api");
     ASSERT_TRUE(local.ok());
-    EXPECT_EQ(*local, (NetworkAllowlists{{"127.0.0.1", "results.example"},
-                                         {"results.example", "www.results.example"}}));
+    EXPECT_EQ(*local,
+              (NetworkAllowlists{{"127.0.0.1", "results.example"}, {"results.example", "www.results.example"}}));
 
     const Result<NetworkAllowlists> bad = network_allowlists_from_bases("https://api.example/api", "not a url");
     ASSERT_FALSE(bad.ok());

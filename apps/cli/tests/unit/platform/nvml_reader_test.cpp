@@ -31,11 +31,12 @@ protected:
 };
 
 TEST_F(NvmlReader, ReadsNameAndMemoryAndLeavesOutUnknownAddresses) {
-    devices("0000:01:00.0|NVIDIA GeForce RTX 4090|25769803776;"
-            "0000:02:00.0|NVIDIA A100-SXM4-80GB|;"   // memory query not supported
-            "0000:03:00.0||8589934592");             // name query not supported
-    const auto facts = query_nvml({"0000:01:00.0", "0000:02:00.0", "0000:03:00.0", "0000:0a:00.0"},
-                                  fake_nvml_library());
+    devices(
+        "0000:01:00.0|NVIDIA GeForce RTX 4090|25769803776;"
+        "0000:02:00.0|NVIDIA A100-SXM4-80GB|;"  // memory query not supported
+        "0000:03:00.0||8589934592");            // name query not supported
+    const auto facts =
+        query_nvml({"0000:01:00.0", "0000:02:00.0", "0000:03:00.0", "0000:0a:00.0"}, fake_nvml_library());
     ASSERT_EQ(facts.size(), 3u);
     EXPECT_EQ(facts.at("0000:01:00.0"), (NvmlDeviceFacts{"NVIDIA GeForce RTX 4090", 25769803776ull}));
     EXPECT_EQ(facts.at("0000:02:00.0"), (NvmlDeviceFacts{"NVIDIA A100-SXM4-80GB", std::nullopt}));

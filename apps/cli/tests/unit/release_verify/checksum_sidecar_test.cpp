@@ -25,9 +25,8 @@ TEST(FirstToken, SplitsOnUnicodeWhiteSpace) {
 
 TEST(ReadChecksumSidecar, ReadsTheFirstTokenInAnySupportedEncoding) {
     TempDir dir;
-    for (const std::string& content :
-         {kDigest, kUpper + "  app.exe\n", "\xEF\xBB\xBF" + kDigest + " *app.exe\r\n", utf16(kUpper + "  app.exe\r\n", false),
-          utf16("\t" + kDigest, true)}) {
+    for (const std::string& content : {kDigest, kUpper + "  app.exe\n", "\xEF\xBB\xBF" + kDigest + " *app.exe\r\n",
+                                       utf16(kUpper + "  app.exe\r\n", false), utf16("\t" + kDigest, true)}) {
         const auto path = dir.write("app.exe.sha256", content).string();
         const auto digest = read_checksum_sidecar(path);
         ASSERT_TRUE(digest.ok()) << digest.error().message();

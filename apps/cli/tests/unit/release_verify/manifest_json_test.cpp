@@ -24,8 +24,7 @@ TEST(ParseReleaseManifest, ReadsObjectsInAnyOrderSkippingUnknownKeys) {
 }
 
 TEST(ParseReleaseManifest, AcceptsTheArrayFormAndDecodesEscapes) {
-    const auto manifest = parse_release_manifest(
-        R"([["p\u00e9\ud83d\ude00\/\"\\\t", "s"], []])");
+    const auto manifest = parse_release_manifest(R"([["p\u00e9\ud83d\ude00\/\"\\\t", "s"], []])");
     ASSERT_TRUE(manifest.ok()) << manifest.error().message();
     EXPECT_EQ(manifest->source.path, "p\xC3\xA9\xF0\x9F\x98\x80/\"\\\t");
     EXPECT_TRUE(manifest->targets.empty());
@@ -43,18 +42,22 @@ TEST(ParseReleaseManifest, ReportsErrorsLikeSerdeJson) {
     } cases[] = {
         {"{" + kSource + "}", "missing field `targets` at line 1 column 36"},
         {R"({"targets":[]})", "missing field `source` at line 1 column 14"},
-        {"{\n  \"source\": {\"path\": \"a\", \"sha256\": \"b\"},\n  \"targets\": [\n    {\"path\": \"t\", \"path\": \"u\"}\n  ]\n}",
+        {"{\n  \"source\": {\"path\": \"a\", \"sha256\": \"b\"},\n  \"targets\": [\n    {\"path\": \"t\", \"path\": "
+         "\"u\"}\n  ]\n}",
          "duplicate field `path` at line 4 column 24"},
         {"{" + kSource + R"(,"targets":[],"source":1})", "duplicate field `source` at line 1 column 57"},
         {"{" + kSource + R"(,"targets":[{"path":5,"sha256":"s","hash_file":"h"}]})",
          "invalid type: integer `5`, expected a string at line 1 column 56"},
-        {R"({"source":{"path":"a","sha256":null},"targets":[]})", "invalid type: null, expected a string at line 1 column 35"},
+        {R"({"source":{"path":"a","sha256":null},"targets":[]})",
+         "invalid type: null, expected a string at line 1 column 35"},
         {R"({"source":{"path":"a","sha256":true},"targets":[]})",
          "invalid type: boolean `true`, expected a string at line 1 column 35"},
         {R"({"source":{"path":"a","sha256":-1.5},"targets":[]})",
          "invalid type: floating point `-1.5`, expected a string at line 1 column 35"},
-        {R"({"source":"x","targets":[]})", "invalid type: string \"x\", expected struct ManifestBinary at line 1 column 13"},
-        {R"({"source":{"path":"a","sha256":"b"},"targets":{}})", "invalid type: map, expected a sequence at line 1 column 46"},
+        {R"({"source":"x","targets":[]})",
+         "invalid type: string \"x\", expected struct ManifestBinary at line 1 column 13"},
+        {R"({"source":{"path":"a","sha256":"b"},"targets":{}})",
+         "invalid type: map, expected a sequence at line 1 column 46"},
         {R"({"source":["a"],"targets":[]})",
          "invalid length 1, expected struct ManifestBinary with 2 elements at line 1 column 15"},
         {R"({"source":{"path":"a","sha256":"b"},"targets":[["t"]]})",
@@ -77,10 +80,12 @@ TEST(ParseReleaseManifest, ReportsErrorsLikeSerdeJson) {
         {"{" + kSource + ",\"targets\":[],\"x\":-}", "invalid number at line 1 column 55"},
         {"{" + kSource + ",\"targets\":[],\"x\":1e400}", "targets"},  // skipped values are checked, not computed
         {R"({"source":{"path":1e400,"sha256":"b"},"targets":[]})", "number out of range at line 1 column 23"},
-        {R"({"source":{"path":"\udc00","sha256":"b"},"targets":[]})", "lone leading surrogate in hex escape at line 1 column 25"},
+        {R"({"source":{"path":"\udc00","sha256":"b"},"targets":[]})",
+         "lone leading surrogate in hex escape at line 1 column 25"},
         {R"({"source":{"path":"a\ud800\u0041","sha256":"b"},"targets":[]})",
          "lone leading surrogate in hex escape at line 1 column 32"},
-        {R"({"source":{"path":"\ud800","sha256":"b"},"targets":[]})", "unexpected end of hex escape at line 1 column 26"},
+        {R"({"source":{"path":"\ud800","sha256":"b"},"targets":[]})",
+         "unexpected end of hex escape at line 1 column 26"},
         {"{" + kSource + ",\"targets\":[],\"x\":tru}", "expected ident at line 1 column 57"},
         {"{" + kSource + ",\"targets\":[],\"x\":{\"a\":1,}}", "key must be a string at line 1 column 61"},
         {"{" + kSource + ",\"targets\":[],\"x\":[1,]}", "expected value at line 1 column 57"},
@@ -99,8 +104,8 @@ TEST(ParseReleaseManifest, ReportsErrorsLikeSerdeJson) {
 }
 
 TEST(ParseReleaseManifest, DeepNestingInSkippedValuesIsFine) {
-    const std::string deep = "{" + kSource + ",\"targets\":[],\"x\":" + std::string(100000, '[') +
-                             std::string(100000, ']') + "}";
+    const std::string deep =
+        "{" + kSource + ",\"targets\":[],\"x\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
     EXPECT_TRUE(parse_release_manifest(deep).ok());
     const std::string unclosed = "{" + kSource + ",\"targets\":[],\"x\":" + std::string(100000, '[');
     EXPECT_EQ(parse_release_manifest(unclosed).error().message(), "EOF while parsing a list at line 1 column 100053");

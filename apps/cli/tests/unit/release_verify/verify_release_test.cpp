@@ -149,7 +149,8 @@ TEST(VerifyRelease, FileTakesPrecedenceAndNoModeIsAnError) {
     dir.write("f.sha256", sha256_hex("x"));
     const std::string manifest = (dir.path() / "missing.json").string();
     EXPECT_TRUE(verify_release(file, std::nullopt, manifest).ok());
-    EXPECT_EQ(error_of(verify_release(std::nullopt, std::nullopt, manifest)), "Release manifest not found: " + manifest);
+    EXPECT_EQ(error_of(verify_release(std::nullopt, std::nullopt, manifest)),
+              "Release manifest not found: " + manifest);
     EXPECT_EQ(error_of(verify_release(std::nullopt, std::nullopt, std::nullopt)),
               "Provide either --file <binary> or --manifest <release-manifest.json>");
 }

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "unit/results_service/payload_fixtures.hpp"
 #include "results_service/benchmark_submission.hpp"
 #include "results_service/verified_event.hpp"
+#include "unit/results_service/payload_fixtures.hpp"
 
 namespace corvalite::results_service {
 namespace {

@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "unit/results_service/payload_fixtures.hpp"
 #include "results_service/estimated_fit_payload.hpp"
 #include "results_service/json_exchange.hpp"
+#include "unit/results_service/payload_fixtures.hpp"
 
 namespace corvalite::results_service {
 namespace {
@@ -18,8 +18,7 @@ QuickFitSummary summary() {
     QuickFitSummary s;
     s.capability = "all";
     s.top_models = {ModelFit{"coding", "tiny-coder", "Tiny Coder", "Q4_K_M", 4.0, 8.0, 384.5, FitStatus::Likely,
-                             FitConfidence::Medium,
-                             "Meets memory envelope (VRAM 24.0/4.0 GB, RAM 62.7/8.0 GB)."}};
+                             FitConfidence::Medium, "Meets memory envelope (VRAM 24.0/4.0 GB, RAM 62.7/8.0 GB)."}};
     s.bottleneck = "Balanced profile (no dominant bottleneck detected)";
     s.confidence = FitConfidence::Medium;
     s.catalog_version = "v7";
@@ -52,12 +51,11 @@ TEST(EstimatedFitPayload, WholeDocument) {
 TEST(EstimatedFitPayload, NoGpuNoModelsAndSpeedsThatAreNotFinite) {
     QuickFitSummary empty = summary();
     empty.top_models.clear();
-    const json document = build_estimated_fit_payload(
-        testing::bare_machine(), empty,
-        {.estimated_prompt_tok_s = std::nan(""),
-         .estimated_gen_tok_s = INFINITY,
-         .is_public = false,
-         .country_code = std::nullopt});
+    const json document = build_estimated_fit_payload(testing::bare_machine(), empty,
+                                                      {.estimated_prompt_tok_s = std::nan(""),
+                                                       .estimated_gen_tok_s = INFINITY,
+                                                       .is_public = false,
+                                                       .country_code = std::nullopt});
     const json& b = document["benchmark"];
     EXPECT_EQ(b["quick_fit"]["top_models"], json::array());
     EXPECT_TRUE(b["estimated_prompt_tok_s"].is_null());

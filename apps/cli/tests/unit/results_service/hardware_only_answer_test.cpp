@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "results_service/hardware_only_submission.hpp"
 #include "net/network_allowlists.hpp"
+#include "results_service/hardware_only_submission.hpp"
 
 namespace corvalite::results_service {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "unit/results_service/payload_fixtures.hpp"
 #include "results_service/hardware_only_payload.hpp"
 #include "results_service/json_exchange.hpp"
+#include "unit/results_service/payload_fixtures.hpp"
 
 namespace corvalite::results_service {
 namespace {
@@ -23,8 +23,7 @@ TEST(HardwareOnlyPayload, WholeDocument) {
     // Sent as compact text with every object's keys in byte order.
     const std::string text = json_body_text(document);
     EXPECT_TRUE(testing::keys_sorted_at_every_level(nlohmann::ordered_json::parse(text)));
-    EXPECT_TRUE(text.starts_with(R"({"benchmark":{"duration_seconds":0,"synthetic_compute_gflops":165200.0,)"))
-        << text;
+    EXPECT_TRUE(text.starts_with(R"({"benchmark":{"duration_seconds":0,"synthetic_compute_gflops":165200.0,)")) << text;
 }
 
 TEST(HardwareOnlyPayload, AnonymousMachineWithoutGpu) {

@@ -4,8 +4,8 @@
 
 #include <limits>
 
-#include "unit/results_service/payload_fixtures.hpp"
 #include "results_service/memory_profile.hpp"
+#include "unit/results_service/payload_fixtures.hpp"
 
 namespace corvalite::results_service {
 namespace {
@@ -32,7 +32,9 @@ HardwareInfo machine(const MemoryCase& c) {
 MemoryProfile unified(double total, double effective) {
     return {total, MemoryArchitecture::UnifiedApple, true, effective};
 }
-MemoryProfile shared(double effective) { return {std::nullopt, MemoryArchitecture::IntegratedShared, false, effective}; }
+MemoryProfile shared(double effective) {
+    return {std::nullopt, MemoryArchitecture::IntegratedShared, false, effective};
+}
 MemoryProfile discrete(double effective) {
     return {std::nullopt, MemoryArchitecture::DedicatedDiscrete, false, effective};
 }

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <limits>
 
-#include "unit/results_service/payload_fixtures.hpp"
 #include "results_service/payload_blocks.hpp"
 #include "results_service/payload_values.hpp"
+#include "unit/results_service/payload_fixtures.hpp"
 
 namespace corvalite::results_service {
 namespace {
@@ -97,9 +97,16 @@ TEST(PayloadValues, IntegerConversions) {
     EXPECT_EQ(low_bits_signed32((1ull << 32) + 12), 12);
 
     const std::pair<double, std::int32_t> rounded[] = {
-        {12.5, 13}, {12.49, 12}, {-12.5, -13}, {0.0, 0}, {std::nan(""), 0}, {3.0e9, 2147483647},
-        {-3.0e9, -2147483647 - 1}, {std::numeric_limits<double>::infinity(), 2147483647},
-        {-std::numeric_limits<double>::infinity(), -2147483647 - 1}, {2147483646.6, 2147483647},
+        {12.5, 13},
+        {12.49, 12},
+        {-12.5, -13},
+        {0.0, 0},
+        {std::nan(""), 0},
+        {3.0e9, 2147483647},
+        {-3.0e9, -2147483647 - 1},
+        {std::numeric_limits<double>::infinity(), 2147483647},
+        {-std::numeric_limits<double>::infinity(), -2147483647 - 1},
+        {2147483646.6, 2147483647},
     };
     for (const auto& [in, out] : rounded) EXPECT_EQ(rounded_saturating_signed32(in), out) << in;
 }

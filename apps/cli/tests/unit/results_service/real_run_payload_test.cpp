@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "unit/results_service/payload_fixtures.hpp"
 #include "results_service/real_run_payload.hpp"
+#include "unit/results_service/payload_fixtures.hpp"
 
 namespace corvalite::results_service {
 namespace {
@@ -34,8 +34,7 @@ TEST(RealRunPayload, FiguresDurationAndNulls) {
     run.real_gen_tok_s = std::nan("");
     run.real_prompt_tok_s = INFINITY;
     run.real_vram_used_mb = 3000;
-    const json document =
-        build_real_run_payload(testing::bare_machine(), run, {"custom type", 0, false, std::nullopt});
+    const json document = build_real_run_payload(testing::bare_machine(), run, {"custom type", 0, false, std::nullopt});
     const json& b = document["benchmark"];
     EXPECT_TRUE(b["real_gen_tok_s"].is_null());
     EXPECT_TRUE(b["real_prompt_tok_s"].is_null());

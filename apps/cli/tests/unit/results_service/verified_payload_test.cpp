@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "unit/results_service/payload_fixtures.hpp"
 #include "results_service/capability_matrix.hpp"
 #include "results_service/verified_payload.hpp"
+#include "unit/results_service/payload_fixtures.hpp"
 
 namespace corvalite::results_service {
 namespace {
@@ -107,8 +107,12 @@ TEST(VerifiedPayload, DurationAndTotalTime) {
         json duration, total;
     };
     const Case cases[] = {
-        {12.5, 13, 12.5}, {12.4, 12, 12.4}, {std::nan(""), 0, nullptr}, {3.0e9, 2147483647, 3.0e9},
-        {-3.0e9, -2147483648, -3.0e9}, {INFINITY, 2147483647, nullptr},
+        {12.5, 13, 12.5},
+        {12.4, 12, 12.4},
+        {std::nan(""), 0, nullptr},
+        {3.0e9, 2147483647, 3.0e9},
+        {-3.0e9, -2147483648, -3.0e9},
+        {INFINITY, 2147483647, nullptr},
     };
     for (const auto& c : cases) {
         CanonicalRunResult run = accelerated_run();
@@ -194,13 +198,12 @@ void expect_grades(const json& matrix, const GradeCase& c, const char* regime) {
 }
 
 TEST(CapabilityMatrix, VerifiedRegimeGrades) {
-    const std::pair<const char*, const char*> V{"Verified", "high"}, L{"Likely", "medium"},
-        E{"Experimental", "low"}, N{"Not Recommended", "low"};
+    const std::pair<const char*, const char*> V{"Verified", "high"}, L{"Likely", "medium"}, E{"Experimental", "low"},
+        N{"Not Recommended", "low"};
     const GradeCase cases[] = {
-        {160, {V, V, V, V, V}},  {140, {V, V, L, V, V}},   {139.9, {L, V, L, V, V}},
-        {130, {L, V, L, V, V}},  {100, {L, V, E, L, V}},   {95, {E, L, E, L, L}},
-        {70, {E, L, N, E, L}},   {45, {N, E, N, N, E}},    {44.9, {N, N, N, N, N}},
-        {0, {N, N, N, N, N}},    {std::nan(""), {N, N, N, N, N}},
+        {160, {V, V, V, V, V}},  {140, {V, V, L, V, V}}, {139.9, {L, V, L, V, V}},        {130, {L, V, L, V, V}},
+        {100, {L, V, E, L, V}},  {95, {E, L, E, L, L}},  {70, {E, L, N, E, L}},           {45, {N, E, N, N, E}},
+        {44.9, {N, N, N, N, N}}, {0, {N, N, N, N, N}},   {std::nan(""), {N, N, N, N, N}},
     };
     for (const auto& c : cases) {
         CanonicalRunResult run = accelerated_run();
@@ -210,10 +213,10 @@ TEST(CapabilityMatrix, VerifiedRegimeGrades) {
 }
 
 TEST(CapabilityMatrix, OutsideTheVerifiedRegimeEverythingIsLow) {
-    const std::pair<const char*, const char*> L{"Likely", "low"}, E{"Experimental", "low"},
-        N{"Not Recommended", "low"}, X{"Not Evaluated", "low"};
+    const std::pair<const char*, const char*> L{"Likely", "low"}, E{"Experimental", "low"}, N{"Not Recommended", "low"},
+        X{"Not Evaluated", "low"};
     const GradeCase cases[] = {
-        {500, {L, L, L, X, L}}, {120, {L, L, L, X, L}}, {100, {L, L, E, X, L}}, {80, {E, L, E, X, L}},
+        {500, {L, L, L, X, L}}, {120, {L, L, L, X, L}}, {100, {L, L, E, X, L}},  {80, {E, L, E, X, L}},
         {70, {E, L, N, X, L}},  {45, {N, E, N, X, E}},  {44.9, {N, N, N, X, N}}, {std::nan(""), {N, N, N, X, N}},
     };
     CanonicalRunResult accelerated_but_compat = accelerated_run();

@@ -20,8 +20,9 @@ TEST(EndOfRunReport, LocalClassByDecodeRate) {
         double decode;
         std::string_view letter;
     };
-    const Case cases[] = {{400, "S"},  {399.99, "A"}, {280, "A"}, {190, "B"}, {130, "C"},
-                          {80, "D"},   {79.9, "E"},   {-1, "E"},  {std::numeric_limits<double>::quiet_NaN(), "E"}};
+    const Case cases[] = {{400, "S"},  {399.99, "A"}, {280, "A"},
+                          {190, "B"},  {130, "C"},    {80, "D"},
+                          {79.9, "E"}, {-1, "E"},     {std::numeric_limits<double>::quiet_NaN(), "E"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.decode);
         EXPECT_EQ(workflow::local_class(c.decode), c.letter);
@@ -273,14 +274,9 @@ TEST(EndOfRunReport, ExitCodeOfAnAcceptedAnswer) {
         int code;
     };
     const Case cases[] = {
-        {"accepted", true, 0},
-        {"rejected", true, 3},
-        {"rejected_hash_mismatch", false, 3},
-        {"Rejected", true, 0},
-        {" rejected", false, 2},
-        {std::nullopt, std::nullopt, 2},
-        {std::nullopt, false, 2},
-        {"pending", true, 0},
+        {"accepted", true, 0},    {"rejected", true, 3},   {"rejected_hash_mismatch", false, 3},
+        {"Rejected", true, 0},    {" rejected", false, 2}, {std::nullopt, std::nullopt, 2},
+        {std::nullopt, false, 2}, {"pending", true, 0},
     };
     for (const Case& c : cases) {
         results_service::SubmitResponse a;
@@ -294,7 +290,9 @@ TEST(EndOfRunReport, ServiceTextsCannotDriveTheTerminal) {
     results_service::SubmitResponse a = eligible_answer();
     a.validation_status = "ok\x1b[31m";
     a.validation_reason = "line\nbreak";
-    a.power_tier = "\x9b" "2J";
+    a.power_tier =
+        "\x9b"
+        "2J";
     const benchmark::CanonicalRunResult run = results_service::testing::accelerated_run();
     const std::optional<std::string> no_reason;
     RecordingOutput out;

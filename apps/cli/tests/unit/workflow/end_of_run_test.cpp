@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "unit/results_service/payload_fixtures.hpp"
 #include "support/recording_output.hpp"
+#include "unit/results_service/payload_fixtures.hpp"
 
 namespace corvalite::workflow {
 namespace {

@@ -76,7 +76,9 @@ TEST(VerificationSession, TheServicesTextsCannotDriveTheTerminal) {
     RecordingOutput ready;
     (void)workflow::settle_session(s, benchmark::canonical_profile(), kHash, ready);
     EXPECT_EQ(ready.out_text().find('\x1b'), std::string::npos);
-    EXPECT_NE(ready.out_text().find("Verification note: a\xEF\xBF\xBD" "b\n"), std::string::npos);
+    EXPECT_NE(ready.out_text().find("Verification note: a\xEF\xBF\xBD"
+                                    "b\n"),
+              std::string::npos);
 
     RecordingOutput failed;
     (void)workflow::settle_session(Error("start session failed: \x1b]0;title\x07"), benchmark::canonical_profile(),

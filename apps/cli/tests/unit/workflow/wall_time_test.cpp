@@ -53,9 +53,15 @@ TEST(WallTime, TextRoundsAndNamesWholeMinutes) {
         std::string text;
     };
     const Case cases[] = {
-        {0, "~0 seconds"},         {59.4, "~59 seconds"},      {59.5, "~60 seconds"},
-        {60, "~1 min 0 sec"},      {119.4, "~1 min 59 sec"},   {120, "~2 minutes"},
-        {180.4, "~3 minutes"},     {150.5, "~2 min 31 sec"},   {3600, "~60 minutes"},
+        {0, "~0 seconds"},
+        {59.4, "~59 seconds"},
+        {59.5, "~60 seconds"},
+        {60, "~1 min 0 sec"},
+        {119.4, "~1 min 59 sec"},
+        {120, "~2 minutes"},
+        {180.4, "~3 minutes"},
+        {150.5, "~2 min 31 sec"},
+        {3600, "~60 minutes"},
         {-5, "~0 seconds"},
         // Whole numbers saturate at the 32-bit maximum.
         {1.2e12, "~4294967295 minutes"},

@@ -136,12 +136,18 @@ TEST(WorkflowLines, HeaderAndStepHeadings) {
     workflow::print_workflow_header(out);
     workflow::print_step_heading(out, workflow::kStepPreflight, false);
     workflow::print_step_heading(out, workflow::kStepInference, true);
-    EXPECT_EQ(out.out_text(), "\x1b[1m[START] Starting Canonical Benchmark v1.1\x1b[0m\n"
-                              "\x1b[36m" + std::string(63, '-') + "\x1b[0m\n\n"
-                              "\x1b[1m[STEP] Step 1/4: Hardware Preflight\x1b[0m\n"
-                              "\x1b[2m" + std::string(37, '-') + "\x1b[0m\n"
-                              "\n\x1b[1m[STEP] Step 3/4: Real Inference Execution\x1b[0m\n"
-                              "\x1b[2m" + std::string(37, '-') + "\x1b[0m\n");
+    EXPECT_EQ(out.out_text(),
+              "\x1b[1m[START] Starting Canonical Benchmark v1.1\x1b[0m\n"
+              "\x1b[36m" +
+                  std::string(63, '-') +
+                  "\x1b[0m\n\n"
+                  "\x1b[1m[STEP] Step 1/4: Hardware Preflight\x1b[0m\n"
+                  "\x1b[2m" +
+                  std::string(37, '-') +
+                  "\x1b[0m\n"
+                  "\n\x1b[1m[STEP] Step 3/4: Real Inference Execution\x1b[0m\n"
+                  "\x1b[2m" +
+                  std::string(37, '-') + "\x1b[0m\n");
 }
 
 }  // namespace

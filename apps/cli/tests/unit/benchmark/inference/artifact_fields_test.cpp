@@ -54,7 +54,8 @@ const std::string kOverlongEuros = [] {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ArtifactFields,
     ::testing::Values(
-        FieldCase{"canonical", "TheBloke/TinyLlama-1.1B-Chat-v1.0-GGUF", "main", "tinyllama-1.1b-chat-v1.0.Q4_K_M.gguf", ""},
+        FieldCase{"canonical", "TheBloke/TinyLlama-1.1B-Chat-v1.0-GGUF", "main", "tinyllama-1.1b-chat-v1.0.Q4_K_M.gguf",
+                  ""},
         FieldCase{"slash_in_revision_allowed", "owner/repo", "refs/pr/1", "m.gguf", ""},
         FieldCase{"padded_fields_allowed", " owner/repo ", " main", "m.gguf", ""},
         FieldCase{"empty_model_id", "", "main", "m.gguf", field_message(kEmpty.c_str(), "model_id")},

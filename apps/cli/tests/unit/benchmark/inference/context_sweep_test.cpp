@@ -30,19 +30,20 @@ struct ScriptedGeneration {
     std::vector<std::size_t> limits;
 
     SweepGenerate generate() {
-        return [this](std::uint32_t c, const std::string&, std::size_t n, std::size_t limit) -> Result<GenerationTiming> {
-            EXPECT_EQ(n, 32u);
-            sizes.push_back(c);
-            limits.push_back(limit);
-            if (!rates.count(c)) return Error("Failed to create context");
-            GenerationTiming t;
-            t.prompt_tokens = limit - 10;
-            t.prefill_seconds = 0.25;
-            t.generated_tokens = 32;
-            t.decode_seconds = 32.0 / rates.at(c);
-            t.ttft_ms = 7.5;
-            return t;
-        };
+        return
+            [this](std::uint32_t c, const std::string&, std::size_t n, std::size_t limit) -> Result<GenerationTiming> {
+                EXPECT_EQ(n, 32u);
+                sizes.push_back(c);
+                limits.push_back(limit);
+                if (!rates.count(c)) return Error("Failed to create context");
+                GenerationTiming t;
+                t.prompt_tokens = limit - 10;
+                t.prefill_seconds = 0.25;
+                t.generated_tokens = 32;
+                t.decode_seconds = 32.0 / rates.at(c);
+                t.ttft_ms = 7.5;
+                return t;
+            };
     }
 };
 
@@ -59,10 +60,9 @@ TEST(ContextSweep, StopsAtTheFirstFailingSize) {
     EXPECT_EQ(gen.sizes, (std::vector<std::uint32_t>{2048, 4096, 8192, 16384, 32768}));
     EXPECT_EQ(gen.limits, (std::vector<std::size_t>{1984, 4032, 8128, 16320, 32704}));
     ASSERT_EQ(r.levels.size(), 5u);
-    EXPECT_EQ(r.levels[0],
-              (ContextSweepLevel{2048, SweepLevelStatus::Verified, 1974, 40.0, 250.0, 7.5, std::nullopt}));
-    EXPECT_EQ(r.levels[4], (ContextSweepLevel{32768, SweepLevelStatus::Failed, std::nullopt, std::nullopt,
-                                              std::nullopt, std::nullopt, "Failed to create context"}));
+    EXPECT_EQ(r.levels[0], (ContextSweepLevel{2048, SweepLevelStatus::Verified, 1974, 40.0, 250.0, 7.5, std::nullopt}));
+    EXPECT_EQ(r.levels[4], (ContextSweepLevel{32768, SweepLevelStatus::Failed, std::nullopt, std::nullopt, std::nullopt,
+                                              std::nullopt, "Failed to create context"}));
     EXPECT_EQ(r.max_verified_context_tokens, 16384u);
     EXPECT_EQ(r.recommended_context_tokens, 13107u);
 }
@@ -105,7 +105,8 @@ TEST(ContextSweep, ALongPromptShrinksSixTimesThenOnceMoreUnmeasured) {
         return std::size_t{1000000};
     };
     std::vector<std::size_t> generated;
-    const SweepGenerate fail = [&](std::uint32_t, const std::string& p, std::size_t, std::size_t) -> Result<GenerationTiming> {
+    const SweepGenerate fail = [&](std::uint32_t, const std::string& p, std::size_t,
+                                   std::size_t) -> Result<GenerationTiming> {
         generated.push_back(items_in(p));
         return Error("Failed to decode prompt");
     };
@@ -120,7 +121,8 @@ TEST(ContextSweep, ATokenizerFailureKeepsThePromptAsBuilt) {
         return Error("Failed to tokenize prompt");
     };
     std::vector<std::size_t> generated;
-    const SweepGenerate fail = [&](std::uint32_t, const std::string& p, std::size_t, std::size_t) -> Result<GenerationTiming> {
+    const SweepGenerate fail = [&](std::uint32_t, const std::string& p, std::size_t,
+                                   std::size_t) -> Result<GenerationTiming> {
         generated.push_back(items_in(p));
         return Error("Failed to decode prompt");
     };

@@ -36,8 +36,8 @@ TEST(ModelMetadata, ValuesTheLibraryWouldStopOnAreFaults) {
         const char* fault;  ///< nullptr: the library takes it
     } cases[] = {
         {"sound", sound(), nullptr},
-        {"no architecture: the library refuses it itself",
-         with([](ModelMetadata& m) { m.architecture.clear(); }), nullptr},
+        {"no architecture: the library refuses it itself", with([](ModelMetadata& m) { m.architecture.clear(); }),
+         nullptr},
         {"no block count: the library refuses it itself", with([](ModelMetadata& m) { m.block_count.reset(); }),
          nullptr},
         {"no layers", with([](ModelMetadata& m) { m.block_count = 0; }),
@@ -87,7 +87,8 @@ TEST(ModelMetadata, ValuesTheLibraryWouldStopOnAreFaults) {
          nullptr},
         {"unknown rope scaling", with([](ModelMetadata& m) { m.rope_scaling_type = "\x1b[2Jfancy"; }),
          "llama.rope.scaling.type is not none, linear, yarn or longrope"},
-        {"NaN epsilon", with([](ModelMetadata& m) { m.norm_epsilons[0].second = std::numeric_limits<float>::quiet_NaN(); }),
+        {"NaN epsilon",
+         with([](ModelMetadata& m) { m.norm_epsilons[0].second = std::numeric_limits<float>::quiet_NaN(); }),
          "llama.attention.layer_norm_rms_epsilon is nan; it must be a number of at least 0"},
         {"negative epsilon", with([](ModelMetadata& m) { m.norm_epsilons[0].second = -1.0f; }),
          "llama.attention.layer_norm_rms_epsilon is -1; it must be a number of at least 0"},

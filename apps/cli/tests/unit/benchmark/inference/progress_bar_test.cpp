@@ -39,9 +39,8 @@ TEST(ProgressBarCells, DoneIsCyanAndTheRestBlue) {
 TEST(ProgressLine, FollowsTheTemplate) {
     const ProgressSnapshot s{351'272'960, 702'545'920, 61.0, 0, false};
     // Half of 670 MiB in 61 s: 5.49 MiB/s, the other half takes as long again.
-    EXPECT_EQ(render_progress_line(s, false),
-              "⠁ [00:01:01] [" + std::string(20, '#') + ">" + std::string(19, '-') +
-                  "] 335.00 MiB/670.00 MiB (5.49 MiB/s, ETA: 1m 1s)");
+    EXPECT_EQ(render_progress_line(s, false), "⠁ [00:01:01] [" + std::string(20, '#') + ">" + std::string(19, '-') +
+                                                  "] 335.00 MiB/670.00 MiB (5.49 MiB/s, ETA: 1m 1s)");
 }
 
 TEST(ProgressLine, SpinnerTurnsAndRestsWhenFinished) {

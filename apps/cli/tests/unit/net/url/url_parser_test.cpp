@@ -338,19 +338,34 @@ TEST(UrlParser, GivesInternationalHostsInTheirAsciiForm) {
         const char* fault;
     } cases[] = {
         // Mapped (lower case, full-width forms, ignored characters) and converted.
-        {"https://b\xC3\xBC" "cher.example/results", "https://xn--bcher-kva.example/results", nullptr},
-        {"https://B\xC3\x9C" "CHER.EXAMPLE/", "https://xn--bcher-kva.example/", nullptr},
-        {"http://\xC3\x89" "COLE.fr", "http://xn--cole-9oa.fr/", nullptr},
+        {"https://b\xC3\xBC"
+         "cher.example/results",
+         "https://xn--bcher-kva.example/results", nullptr},
+        {"https://B\xC3\x9C"
+         "CHER.EXAMPLE/",
+         "https://xn--bcher-kva.example/", nullptr},
+        {"http://\xC3\x89"
+         "COLE.fr",
+         "http://xn--cole-9oa.fr/", nullptr},
         {"http://\xCE\x91\xCE\x92\xCE\x93.gr", "http://xn--mxacd.gr/", nullptr},
         {"http://%C3%BC.de", "http://xn--tda.de/", nullptr},
         {"http://fa\xC3\x9F.de", "http://xn--fa-hia.de/", nullptr},
-        {"http://b\xC3\xBC" "cher\xEF\xBC\x8E" "example", "http://xn--bcher-kva.example/", nullptr},
-        {"http://a\xE3\x80\x82" "b\xEF\xBD\xA1" "c", "http://a.b.c/", nullptr},
+        {"http://b\xC3\xBC"
+         "cher\xEF\xBC\x8E"
+         "example",
+         "http://xn--bcher-kva.example/", nullptr},
+        {"http://a\xE3\x80\x82"
+         "b\xEF\xBD\xA1"
+         "c",
+         "http://a.b.c/", nullptr},
         {"http://\xEF\xBD\x81\xEF\xBD\x82.example", "http://ab.example/", nullptr},
-        {"http://a\xC2\xAD" "b.example", "http://ab.example/", nullptr},
+        {"http://a\xC2\xAD"
+         "b.example",
+         "http://ab.example/", nullptr},
         {"http://\xD7\x90.com", "http://xn--4db.com/", nullptr},
         // Only the labels that need it are converted: a long ASCII label stays as it is.
-        {"http://\xC3\xBC." "a123456789b123456789c123456789d123456789e123456789f123456789g1234",
+        {"http://\xC3\xBC."
+         "a123456789b123456789c123456789d123456789e123456789f123456789g1234",
          "http://xn--tda.a123456789b123456789c123456789d123456789e123456789f123456789g1234/", nullptr},
         // ASCII labels beginning with "xn--" must decode to an allowed label.
         {"http://xn--bcher-kva.example", "http://xn--bcher-kva.example/", nullptr},
@@ -363,31 +378,41 @@ TEST(UrlParser, GivesInternationalHostsInTheirAsciiForm) {
         // Refused by the mapping and its checks.
         {"http://%FF.de", nullptr, "invalid international domain name"},
         {"http://\xEF\xBF\xBD.de", nullptr, "invalid international domain name"},
-        {"http://a\xE2\x80\x8D" "b", nullptr, "invalid international domain name"},  // joiner out of place
+        {"http://a\xE2\x80\x8D"
+         "b",
+         nullptr, "invalid international domain name"},                      // joiner out of place
         {"http://a\xD7\x90", nullptr, "invalid international domain name"},  // left-to-right and Hebrew
-        {"http://%C2%AD", nullptr, "invalid international domain name"},  // nothing left
-        {"http://\xCC\x81" "a.example", nullptr, "invalid international domain name"},  // leading combining mark
+        {"http://%C2%AD", nullptr, "invalid international domain name"},     // nothing left
+        {"http://\xCC\x81"
+         "a.example",
+         nullptr, "invalid international domain name"},  // leading combining mark
         // Stricter: emoji and other symbols that IDNA2008 disallows, and hyphens.
         {"http://\xF0\x9F\x92\xA9.la", nullptr, "invalid international domain name"},
         {"http://xn--ls8h.la", nullptr, "invalid international domain name"},
         {"http://ab--\xC3\xBC.example", nullptr, "invalid international domain name"},
         {"http://-\xC3\xBC.example", nullptr, "invalid international domain name"},
         // The forbidden characters and the IPv4 forms apply to the ASCII form.
-        {"http://\xEF\xBC\x91\xEF\xBC\x92\xEF\xBC\x97.\xEF\xBC\x90.\xEF\xBC\x90.\xEF\xBC\x91",
-         "http://127.0.0.1/", nullptr},
+        {"http://\xEF\xBC\x91\xEF\xBC\x92\xEF\xBC\x97.\xEF\xBC\x90.\xEF\xBC\x90.\xEF\xBC\x91", "http://127.0.0.1/",
+         nullptr},
         {"http://\xEF\xBC\x91\xEF\xBC\x92\xEF\xBC\x97\xEF\xBC\x8E\xEF\xBC\x91", "http://127.0.0.1/", nullptr},
         {"http://\xEF\xBC\x90\xEF\xBD\x98\xEF\xBC\x97\xEF\xBD\x86.1", "http://127.0.0.1/", nullptr},
         {"http://\xC3\xBC.1", nullptr, "invalid IPv4 address"},
         {"http://\xEF\xBC\x92\xEF\xBC\x95\xEF\xBC\x96.0.0.0", nullptr, "invalid IPv4 address"},
-        {"http://a\xEF\xBC\x9C" "b", nullptr, "invalid domain character"},
+        {"http://a\xEF\xBC\x9C"
+         "b",
+         nullptr, "invalid domain character"},
         {"http://\xC3\xBC b", nullptr, "invalid domain character"},
         {"http://\xC3\xBC%00", nullptr, "invalid domain character"},
         // A file address's host is converted too; an opaque host stays escaped.
         {"file://\xEF\xBD\x8C\xEF\xBD\x8F\xEF\xBD\x83\xEF\xBD\x81\xEF\xBD\x8C\xEF\xBD\x88"
          "\xEF\xBD\x8F\xEF\xBD\x93\xEF\xBD\x94/x",
          "file:///x", nullptr},
-        {"file://b\xC3\xBC" "cher/x", "file://xn--bcher-kva/x", nullptr},
-        {"foo://b\xC3\xBC" "cher/", "foo://b%C3%BCcher/", nullptr},
+        {"file://b\xC3\xBC"
+         "cher/x",
+         "file://xn--bcher-kva/x", nullptr},
+        {"foo://b\xC3\xBC"
+         "cher/",
+         "foo://b%C3%BCcher/", nullptr},
     };
     for (const auto& c : cases) {
         const Result<ParsedUrl> url = parse_url(c.input);

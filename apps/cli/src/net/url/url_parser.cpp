@@ -108,6 +108,10 @@ private:
     void relative_slash(int c);
     // Takes the base's user information, host and port.
     void copy_base_authority();
+    // Takes the base's path and query, and reads a query or fragment that follows; true
+    // when a path of its own follows instead (the query is then dropped, the path left to
+    // the caller).
+    bool keeps_base_path_unless_path_follows(int c);
     // The "//" after a special scheme, which may be missing.
     void special_authority_slashes(int c);
     // Any further slashes (and backslashes) before the authority.
@@ -289,6 +293,14 @@ void Parser::relative(int c) {
         return;
     }
     copy_base_authority();
+    if (keeps_base_path_unless_path_follows(c)) {
+        // The last segment of the base is replaced.
+        shorten_path();
+        read_again_in(State::Path);
+    }
+}
+
+bool Parser::keeps_base_path_unless_path_follows(int c) {
     segments_ = path_segments(base_->path);
     url_.query = base_->query;
     if (c == '?') {
@@ -296,11 +308,10 @@ void Parser::relative(int c) {
     } else if (c == '#') {
         start_fragment();
     } else if (c != kEof) {
-        // The last segment of the base is replaced, and its query dropped.
         url_.query.reset();
-        shorten_path();
-        read_again_in(State::Path);
+        return true;
     }
+    return false;
 }
 
 void Parser::relative_slash(int c) {
@@ -419,14 +430,7 @@ void Parser::file(int c) {
         return;
     }
     url_.host = base_->host;
-    segments_ = path_segments(base_->path);
-    url_.query = base_->query;
-    if (c == '?') {
-        start_query();
-    } else if (c == '#') {
-        start_fragment();
-    } else if (c != kEof) {
-        url_.query.reset();
+    if (keeps_base_path_unless_path_follows(c)) {
         // A drive letter starts a path of its own; anything else replaces the last segment.
         if (drive_letter_follows()) {
             segments_.clear();

@@ -26,13 +26,14 @@ class Output {
 public:
     virtual ~Output() = default;
 
-    /// Writes text to standard output as it is.
+    /// Writes text to standard output as it is; each line is handed over to its
+    /// destination when it ends, whether that is a terminal, a pipe or a file.
     virtual void out(std::string_view text) = 0;
     /// Writes text to standard error as it is, after whatever standard output still holds,
     /// so that both keep their order on one terminal.
     virtual void err(std::string_view text) = 0;
-    /// Hands what standard output holds to its destination now; the system's error when
-    /// that, or an earlier write to standard output, failed.
+    /// Hands what standard output holds (a line not yet ended) to its destination now; the
+    /// system's error when that, or an earlier write to standard output, failed.
     virtual Status flush() = 0;
     /// True when standard error is a terminal, where a line that redraws itself makes sense.
     virtual bool err_is_terminal() const = 0;
@@ -64,7 +65,9 @@ private:
     }
 };
 
-/// The process's own standard output and standard error.
+/// The process's own standard output and standard error. Standard output goes through
+/// stdio and is flushed after each text that ends a line, so wherever it goes every line
+/// arrives when it ends and only a partial one is held back.
 class ProcessOutput final : public Output {
 public:
     /// Writes to the process's streams with the given colour decision.

@@ -117,7 +117,13 @@ ProcessResult run_process(const ProcessSpec& spec) {
             }
             const ssize_t r = read(fds[i].fd, buf, sizeof buf);
             if (r > 0) {
-                (fds[i].fd == out[0] ? result.out : result.err).append(buf, static_cast<std::size_t>(r));
+                const std::string_view piece(buf, static_cast<std::size_t>(r));
+                if (fds[i].fd == out[0]) {
+                    result.out.append(piece);
+                    if (spec.on_stdout) spec.on_stdout(piece);
+                } else {
+                    result.err.append(piece);
+                }
             } else {
                 close(fds[i].fd);
                 (fds[i].fd == out[0] ? out[0] : err[0]) = -1;

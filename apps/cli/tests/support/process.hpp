@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <sys/types.h>
@@ -41,6 +42,9 @@ struct ProcessSpec {
     /// Called on a thread of its own once the program runs, with its process id (to
     /// signal it, say); the program is reaped only after the call has returned.
     std::function<void(pid_t)> while_running;
+    /// Called with each piece of standard output as it is read (on the thread that
+    /// collects it), besides collecting it into ProcessResult::out.
+    std::function<void(std::string_view)> on_stdout;
 };
 
 /// Starts the program, feeds standard input, collects both outputs and waits.

@@ -1,6 +1,15 @@
 // Standard output that cannot be written: closed, full, or read by nobody. A failed
 // write is the command's failure, said on standard error; a reader that went away is
-// not (the program ends as quietly as the signal would end it).
+// not (the program ends as quietly as the signal would end it). And standard output
+// that is a pipe: each line reaches it when the line ends, not when a buffer fills.
+
+#include <signal.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string_view>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -52,6 +61,43 @@ TEST_F(RunOutput, ARunIntoAFullDeviceEndsWithTheWriteFailure) {
     const ProcessResult r = run_process(spec);
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.err, kFull);
+}
+
+TEST_F(RunOutput, EachLineReachesAPipeWhileTheRunWaitsForTheHub) {
+    // The hub holds the model request far longer than this test waits: whatever the run
+    // printed before the download has to be in the pipe by then, or it never gets there
+    // (the program is killed, as a crash would end it).
+    start_service(nlohmann::json::object(), {"--stall-ms", "600000"});
+    std::mutex mutex;
+    std::condition_variable more;
+    std::string seen;
+    bool requested = false;
+    bool lines_seen = false;
+    ProcessSpec spec = corvalite_spec({"run", "--fast", "--yes"}, run_env());
+    spec.on_stdout = [&](std::string_view piece) {
+        {
+            const std::lock_guard lock(mutex);
+            seen.append(piece);
+        }
+        more.notify_all();
+    };
+    spec.while_running = [&](pid_t pid) {
+        // Only a deadline against a hang: the program's own stall limit is a minute.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!(requested = downloads() > 0) && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        std::unique_lock lock(mutex);
+        lines_seen = requested && more.wait_until(lock, deadline, [&] {
+            return seen.find("[STEP] Step 1/4: Hardware Preflight\n") != std::string::npos &&
+                   seen.find("[STEP] Step 3/4: Real Inference Execution\n") != std::string::npos;
+        });
+        kill(pid, SIGKILL);
+    };
+    const ProcessResult r = run_process(spec);
+    EXPECT_TRUE(requested) << "the model was never requested";
+    EXPECT_TRUE(lines_seen) << r.out;
+    EXPECT_EQ(r.exit_code, 128 + SIGKILL);
 }
 
 }  // namespace

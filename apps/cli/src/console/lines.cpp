@@ -10,8 +10,13 @@ void print_detection_failure(Output& out, std::string_view label, const Error& e
     out.errf("{} {}\n", styled(std::string(label)).bold().red(), error.message());
 }
 
+std::string failed_action_line(Painter paint, std::string_view label, std::string_view message, bool blank_line_first) {
+    return fmt::format("{}{} {}: {}\n", blank_line_first ? "\n" : "", paint(tag_err()),
+                       paint(styled(std::string(label)).red()), message);
+}
+
 void print_failed_action(Output& out, std::string_view label, std::string_view message, bool blank_line_first) {
-    out.errf("{}{} {}: {}\n", blank_line_first ? "\n" : "", tag_err(), styled(std::string(label)).red(), message);
+    out.err(failed_action_line(out.painter(), label, message, blank_line_first));
 }
 
 void print_command_failure(Output& out, std::string_view message) { out.errf("\n{} {}\n", tag_err(), message); }

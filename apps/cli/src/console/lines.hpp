@@ -24,9 +24,16 @@ inline constexpr std::string_view kDetectionFailedLabel = "Error detecting hardw
 /// "Error detecting hardware:" or "Error:"), a space and the outermost message.
 void print_detection_failure(Output& out, std::string_view label, const Error& error);
 
-/// A failed action on standard error: "[ERR] {label}: {message}" with "[ERR]" and the
-/// label in red; with `blank_line_first` an empty line comes first.
+/// The failed action's line for standard error: "[ERR] {label}: {message}\n" with
+/// "[ERR]" and the label in red; with `blank_line_first` an empty line comes first.
+std::string failed_action_line(Painter paint, std::string_view label, std::string_view message,
+                               bool blank_line_first = false);
+
+/// A failed action on standard error: that line under the output's colour decision.
 void print_failed_action(Output& out, std::string_view label, std::string_view message, bool blank_line_first = false);
+
+/// The label of the failed action when standard output could not be written.
+inline constexpr std::string_view kWriteOutputFailedLabel = "Failed to write output";
 
 /// A command failure on standard error: an empty line, then "[ERR]" in red and the message.
 void print_command_failure(Output& out, std::string_view message);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "main/pause.hpp"
+#include "main/process_end.hpp"
 #include "platform/open_in_default_app.hpp"
 
 namespace corvalite {
@@ -43,15 +44,14 @@ workflow::WorkflowSettings workflow_settings(const Settings& settings) {
 }
 
 ExitCode run_benchmark_command(const workflow::WorkflowRequest& request, const Settings& settings,
-                               console::Output& out) {
+                               console::ProcessOutput& out) {
     const workflow::WorkflowHooks hooks{
         wait_for_line,
         [](const std::string& address) { (void)platform::open_in_default_app(address); },
         [&out](ExitCode code) {
             // The library's threads may still run and its state is broken: no destructor,
-            // no exit handler, only what was written.
-            (void)out.flush();
-            std::_Exit(exit_status(code));
+            // no exit handler, only what was written, and a failure to write it said.
+            std::_Exit(finish_output(out, code));
         },
     };
     const ExitCode code = workflow::run_benchmark_workflow(request, workflow_settings(settings), hooks, out);

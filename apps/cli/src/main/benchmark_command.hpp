@@ -24,6 +24,6 @@ workflow::WorkflowSettings workflow_settings(const Settings& settings);
 
 /// Runs the canonical benchmark, waits for Enter and returns the exit code to end with.
 ExitCode run_benchmark_command(const workflow::WorkflowRequest& request, const Settings& settings,
-                               console::Output& out);
+                               console::ProcessOutput& out);
 
 }  // namespace corvalite

@@ -12,7 +12,7 @@
 
 namespace corvalite {
 
-ExitCode dispatch(const cli::Cli& cli, const Settings& settings, console::Output& out) {
+ExitCode dispatch(const cli::Cli& cli, const Settings& settings, console::ProcessOutput& out) {
     if (!cli.command) return run_benchmark_command(bare_program_request(cli), settings, out);
     return std::visit(
         Overloaded{

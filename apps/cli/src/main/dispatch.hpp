@@ -10,6 +10,6 @@ namespace corvalite {
 
 /// Runs the command of `cli` with the run's settings, reporting to `out`, and returns
 /// its exit code.
-ExitCode dispatch(const cli::Cli& cli, const Settings& settings, console::Output& out);
+ExitCode dispatch(const cli::Cli& cli, const Settings& settings, console::ProcessOutput& out);
 
 }  // namespace corvalite

@@ -7,9 +7,6 @@
 
 namespace corvalite {
 
-/// The label of the error line for standard output that could not be written.
-inline constexpr std::string_view kWriteOutputFailedLabel = "Failed to write output";
-
 /// The exit code to end with once standard output has been flushed: `code`, or 1 after
 /// one "[ERR] Failed to write output: {error}" line on standard error when standard
 /// output could not take what was written. A reader that went away (a broken pipe, as

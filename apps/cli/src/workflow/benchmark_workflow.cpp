@@ -31,6 +31,17 @@ std::vector<std::string> accelerator_device_names() {
     return names;
 }
 
+// The same end for a fault signal, written out beforehand: the failed run's line and code,
+// or, when standard output cannot take the line, the write failure on standard error.
+inference::FaultEnding library_fault_ending(console::Painter paint) {
+    return {[paint](std::string_view reason) { return benchmark_failed_line(paint, reason); },
+            exit_status(ExitCode::benchmark_failed),
+            [paint](std::string_view error) {
+                return console::failed_action_line(paint, console::kWriteOutputFailedLabel, error);
+            },
+            exit_status(ExitCode::failure)};
+}
+
 void set_up_profile(const WorkflowRequest& request, const HardwareInfo& hardware, const WorkflowHooks& hooks,
                     Output& out) {
     print_step_heading(out, kStepProfile, false);
@@ -68,11 +79,13 @@ ExitCode run_benchmark_workflow(const WorkflowRequest& request, const WorkflowSe
     const VerificationSetup verification = set_up_verification(settings.service.api_bases, out);
 
     print_step_heading(out, kStepInference, true);
-    // From here on the inference library runs; if it gives up, the run ends with one line.
-    const inference::LibraryStopGuard library_stops([&](std::string_view reason) {
-        print_benchmark_failed_line(out, reason);
-        hooks.end_process_now(ExitCode::benchmark_failed);
-    });
+    // From here on the inference library runs; if it gives up or faults, the run ends with one line.
+    const inference::LibraryStopGuard library_stops(
+        [&](std::string_view reason) {
+            print_benchmark_failed_line(out, reason);
+            hooks.end_process_now(ExitCode::benchmark_failed);
+        },
+        library_fault_ending(out.painter()));
     print_runtime_capability(out, inference::build_backend_capability_text());
     const std::vector<std::string> accelerators = accelerator_device_names();
     print_accelerator_devices(out, accelerators, request.strict);

@@ -135,8 +135,12 @@ void print_accelerator_devices(Output& out, const std::vector<std::string>& name
     for (std::size_t i = 0; i < names.size(); ++i) out.outf("    [{}] {}\n", i, names[i]);
 }
 
+std::string benchmark_failed_line(console::Painter paint, std::string_view reason) {
+    return fmt::format("\n  {} Canonical benchmark failed: {}\n", paint(console::tag_err()), reason);
+}
+
 void print_benchmark_failed_line(Output& out, std::string_view reason) {
-    out.outf("\n  {} Canonical benchmark failed: {}\n", console::tag_err(), reason);
+    out.out(benchmark_failed_line(out.painter(), reason));
 }
 
 void print_benchmark_failed(Output& out, std::string_view message, std::string_view troubleshooting_url) {

@@ -80,5 +80,7 @@ void print_accelerator_devices(console::Output& out, const std::vector<std::stri
 void print_benchmark_failed(console::Output& out, std::string_view message, std::string_view troubleshooting_url);
 /// The first line of that report alone, all that is said when the inference library stopped the run.
 void print_benchmark_failed_line(console::Output& out, std::string_view reason);
+/// That line as text, for a fault of the library, which cannot print when it comes.
+std::string benchmark_failed_line(console::Painter paint, std::string_view reason);
 
 }  // namespace corvalite::workflow

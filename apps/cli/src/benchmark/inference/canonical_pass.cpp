@@ -22,6 +22,7 @@
 #include "benchmark/inference/model_metadata.hpp"
 #include "benchmark/inference/program_digest.hpp"
 #include "benchmark/inference/timed_generation.hpp"
+#include "benchmark/inference/tokenize.hpp"
 #include "benchmark/pass_rules.hpp"
 #include "benchmark/pass_scoring.hpp"
 #include "benchmark/run_flags.hpp"
@@ -46,8 +47,6 @@ Result<llama_model_ptr> load_model(const std::filesystem::path& path, bool offlo
     if (!is_valid_utf8(text) || text.find('\0') != std::string::npos) {
         return Error(std::string(msg::kErrLoadModel));
     }
-    // A stop of the library from here on removes the file, so the next run fetches it again.
-    const ModelLoadScope loading(path);
     // Values the library would assert on are refused here, as a file it cannot load.
     Result<ModelMetadata> metadata = read_model_metadata(path);
     if (!metadata) return metadata.error().context(std::string(msg::kErrLoadModel));
@@ -65,15 +64,36 @@ Result<llama_model_ptr> load_model(const std::filesystem::path& path, bool offlo
     return model;
 }
 
-// Says that the model is loading, loads it and, once it is in, how long that took.
-Result<llama_model_ptr> load_model_timed(const ModelFile& file, bool offload, Output& out) {
+// A vocabulary the tokenizer cannot use shows only when a prompt is tokenized: every
+// canonical prompt of the pass is built and tokenized as the pass will, so that such a
+// model is refused while it loads instead of failing (or stopping) every pass.
+Status check_canonical_prompts(const llama_model* model, const benchmark::CanonicalProfile& profile,
+                               const benchmark::PassMode& mode) {
+    for (const std::string& task : profile.prompts) {
+        Result<std::string> prompt = build_canonical_prompt(model, task, mode.prefill_target, mode.token_limit);
+        if (!prompt) return prompt.error();
+        Result<std::vector<llama_token>> tokens = tokenize_text(llama_model_get_vocab(model), *prompt);
+        if (!tokens) return tokens.error();
+    }
+    return {};
+}
+
+// Says that the model is loading, loads it, proves it can run the prompts and, once it
+// is in, how long the library took to load it.
+Result<llama_model_ptr> load_model_timed(const ModelFile& file, const benchmark::CanonicalProfile& profile,
+                                         const benchmark::PassMode& mode, bool offload, Output& out) {
     out.out(msg::loading_model(out.painter()(tag_info())));
+    // A stop of the library from here until the model proved usable removes the file, so
+    // the next run fetches it again.
+    const ModelLoadScope loading(file.path);
     const Clock::time_point start = Clock::now();
     Result<llama_model_ptr> model = load_model(file.path, offload);
-    if (model) {
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        out.out(msg::model_loaded(out.painter()(tag_ok()), two_decimals(seconds)));
+    if (!model) return model;
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (Status usable = check_canonical_prompts(model->get(), profile, mode); !usable) {
+        return usable.error().context(std::string(msg::kErrLoadModel));
     }
+    out.out(msg::model_loaded(out.painter()(tag_ok()), two_decimals(seconds)));
     return model;
 }
 
@@ -108,20 +128,30 @@ void print_execution_profile(const benchmark::ExecutionProfile& p, Output& out) 
     }
 }
 
+benchmark::BackendKind backend_kind_for(const std::vector<InferenceDevice>& devices,
+                                        std::optional<std::size_t> chosen) {
+    return chosen ? benchmark::backend_kind_of(devices[*chosen].backend_name) : benchmark::BackendKind::Cpu;
+}
+
+// The execution profile of a pass on the chosen device (or the CPU).
+benchmark::ExecutionProfile execution_profile_for(const PassSetup& setup, const std::vector<InferenceDevice>& devices,
+                                                  std::optional<std::size_t> chosen) {
+    return benchmark::decide_execution_profile(chosen.has_value(), backend_kind_for(devices, chosen),
+                                               setup.gpu_detected);
+}
+
 // What the pass runs on and with: the first accelerator (or the CPU), the execution
 // profile, and the digests of the prompts, the model file and this program.
 benchmark::PassIdentity pass_identity(const benchmark::CanonicalProfile& profile, const PassSetup& setup,
                                       const std::vector<InferenceDevice>& devices, std::optional<std::size_t> chosen,
                                       const ModelFile& file) {
     benchmark::PassIdentity identity;
-    identity.backend_kind =
-        chosen ? benchmark::backend_kind_of(devices[*chosen].backend_name) : benchmark::BackendKind::Cpu;
+    identity.backend_kind = backend_kind_for(devices, chosen);
     identity.device_name =
         chosen ? benchmark::device_display_name(devices[*chosen].name, devices[*chosen].description) : "CPU";
     identity.n_gpu_layers = chosen ? benchmark::kOffloadAllLayers : 0;
     identity.prompt_pack_hash = compute_prompt_pack_hash(profile, benchmark::kDecodeTarget);
-    identity.profile =
-        benchmark::decide_execution_profile(chosen.has_value(), identity.backend_kind, setup.gpu_detected);
+    identity.profile = execution_profile_for(setup, devices, chosen);
     identity.model_sha256 = file.sha256;
     identity.binary_sha256 = running_program_sha256();
     return identity;
@@ -255,12 +285,14 @@ Result<benchmark::CanonicalRunResult> run_canonical_pass(const benchmark::Canoni
     const std::vector<InferenceDevice> devices = list_inference_devices();
     print_devices(devices, out);
     const std::optional<std::size_t> chosen = first_accelerator(devices);
-    Result<llama_model_ptr> model = load_model_timed(*file, chosen.has_value(), out);
+    const benchmark::PassMode mode =
+        benchmark::pass_mode(execution_profile_for(setup, devices, chosen).gpu_acceleration_active);
+    Result<llama_model_ptr> model = load_model_timed(*file, profile, mode, chosen.has_value(), out);
     if (!model && !fetched.downloaded_this_run(file->sha256)) {
         // A cached copy the library refuses is damaged: one fresh copy before the pass fails.
         file = refetch_model_file(profile, setup.model_store, fetched, out);
         if (!file) return file.error();
-        model = load_model_timed(*file, chosen.has_value(), out);
+        model = load_model_timed(*file, profile, mode, chosen.has_value(), out);
     }
     if (!model) return model.error();
     llama_model* m = model->get();
@@ -272,7 +304,6 @@ Result<benchmark::CanonicalRunResult> run_canonical_pass(const benchmark::Canoni
 
     llama_context_params cparams = llama_context_default_params();
     cparams.n_ctx = benchmark::kPassContextSize;
-    const benchmark::PassMode mode = benchmark::pass_mode(identity.profile.gpu_acceleration_active);
     if (mode.warmup) {
         const std::string_view first_task = profile.prompts.empty() ? std::string_view() : profile.prompts.front();
         if (Status warm = warm_up({m, cparams}, first_task, mode, out); !warm) return warm.error();

@@ -62,6 +62,11 @@ bool is_known_rope_scaling(const std::string& type) {
     return type == "none" || type == "linear" || type == "yarn" || type == "longrope";
 }
 
+// The names the library gives a model without a vocabulary.
+bool is_vocabulary_less(const std::string& tokenizer_model) {
+    return tokenizer_model == "none" || tokenizer_model == "no_vocab";
+}
+
 std::optional<std::string> expert_fault(const ModelMetadata& m, const std::string& prefix) {
     std::uint32_t experts = m.expert_count.value_or(0);
     std::uint32_t used =
@@ -116,6 +121,15 @@ Result<ModelMetadata> read_model_metadata(const std::filesystem::path& path) {
     for (const char* key : {"attention.layer_norm_epsilon", "attention.layer_norm_rms_epsilon"}) {
         if (std::optional<float> eps = header.f32(p + key)) m.norm_epsilons.emplace_back(p + key, *eps);
     }
+    m.tokenizer_model = header.text("tokenizer.ggml.model");
+    const int64_t tensor_count = gguf_get_n_tensors(ctx.get());
+    m.tensors.reserve(static_cast<std::size_t>(tensor_count));
+    for (int64_t i = 0; i < tensor_count; ++i) {
+        TensorDescription& t = m.tensors.emplace_back();
+        t.name = gguf_get_tensor_name(ctx.get(), i);
+        t.type = gguf_get_tensor_type(ctx.get(), i);
+        std::copy_n(gguf_get_tensor_ne(ctx.get(), i), t.ne.size(), t.ne.begin());
+    }
     return m;
 }
 
@@ -136,6 +150,13 @@ std::optional<std::string> metadata_fault(const ModelMetadata& m) {
     for (const auto& [key, eps] : m.norm_epsilons) {
         // The norms assert eps >= 0, which NaN fails too.
         if (!(eps >= 0.0f)) return fmt::format("{} is {}; it must be a number of at least 0", key, eps);
+    }
+    // Such a model loads, and its first tokenization stops the process.
+    if (m.tokenizer_model && is_vocabulary_less(*m.tokenizer_model)) {
+        return fmt::format("tokenizer.ggml.model is \"{}\": the model has no vocabulary", *m.tokenizer_model);
+    }
+    for (const TensorDescription& tensor : m.tensors) {
+        if (std::optional<std::string> fault = tensor_type_fault(tensor)) return fault;
     }
     return std::nullopt;
 }

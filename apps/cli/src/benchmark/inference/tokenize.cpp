@@ -1,6 +1,7 @@
 #include "benchmark/inference/tokenize.hpp"
 
 #include <cstdint>
+#include <exception>
 #include <limits>
 
 #include <fmt/format.h>
@@ -8,10 +9,16 @@
 namespace corvalite::inference {
 namespace {
 
-// Both flags true: add the beginning-of-sequence token, parse special-token text.
-int32_t tokenize_into(const llama_vocab* vocab, std::string_view text, std::vector<llama_token>& out) {
-    return llama_tokenize(vocab, text.data(), static_cast<int32_t>(text.size()), out.data(),
-                          static_cast<int32_t>(out.size()), /*add_special=*/true, /*parse_special=*/true);
+// Both flags true: add the beginning-of-sequence token, parse special-token text. The
+// library's tokenizers throw on a vocabulary they cannot use (a byte token it lacks, say):
+// that is a failure of this text, not of the process.
+Result<int32_t> tokenize_into(const llama_vocab* vocab, std::string_view text, std::vector<llama_token>& out) {
+    try {
+        return llama_tokenize(vocab, text.data(), static_cast<int32_t>(text.size()), out.data(),
+                              static_cast<int32_t>(out.size()), /*add_special=*/true, /*parse_special=*/true);
+    } catch (const std::exception& e) {
+        return Error(fmt::format("the tokenizer failed: {}", e.what()));
+    }
 }
 
 }  // namespace
@@ -29,15 +36,16 @@ Result<std::vector<llama_token>> tokenize_text(const llama_vocab* vocab, std::st
         return Error("the text is too long for the tokenizer");
     }
     std::vector<llama_token> tokens(initial_capacity);
-    int32_t n = tokenize_into(vocab, text, tokens);
-    if (n < 0 && n != std::numeric_limits<int32_t>::min()) {
-        tokens.resize(static_cast<std::size_t>(-n));
+    Result<int32_t> n = tokenize_into(vocab, text, tokens);
+    if (n && *n < 0 && *n != std::numeric_limits<int32_t>::min()) {
+        tokens.resize(static_cast<std::size_t>(-*n));
         n = tokenize_into(vocab, text, tokens);
     }
-    if (n < 0) {
-        return Error(fmt::format("the tokenizer failed ({})", n));
+    if (!n) return n.error();
+    if (*n < 0) {
+        return Error(fmt::format("the tokenizer failed ({})", *n));
     }
-    tokens.resize(static_cast<std::size_t>(n));
+    tokens.resize(static_cast<std::size_t>(*n));
     return tokens;
 }
 

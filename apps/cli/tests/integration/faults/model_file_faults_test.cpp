@@ -1,7 +1,8 @@
-// Model files that the inference library would stop the whole process on, each one edit
-// of the tiny model, served by the hub and found in the cache during `corvalite run`: the
-// run ends with exit code 4 and one [ERR] line, never with a signal or a backtrace, and a
-// cached copy is fetched once more at most.
+// Model files that the inference library would stop the whole process on, or crash on,
+// or could not tokenize the prompts with, each one edit of the tiny model, served by the
+// hub and found in the cache during `corvalite run`: the run ends with exit code 4 and
+// one [ERR] line, never with a signal or a backtrace, and a cached copy is fetched once
+// more at most.
 
 #include <cmath>
 #include <filesystem>
@@ -20,9 +21,12 @@ namespace {
 
 using nlohmann::json;
 
+/// Writes the broken copy of the model at `from` to `to`.
+using ModelWriter = std::function<void(const std::filesystem::path& from, const std::filesystem::path& to)>;
+
 struct BrokenModel {
     std::string name;
-    std::function<void(gguf_context*)> edit;
+    ModelWriter write;
     /// The run's [ERR] line says this: refused before loading, or the library's own stop.
     std::string failure;
 };
@@ -32,21 +36,63 @@ void PrintTo(const BrokenModel& model, std::ostream* os) { *os << model.name; }
 
 const std::string kRefused = "Failed to load model";
 
+/// A copy with one header value changed.
+ModelWriter header_edit(std::function<void(gguf_context*)> edit) {
+    return [edit](const std::filesystem::path& from, const std::filesystem::path& to) {
+        write_edited_model(from, to, edit);
+    };
+}
+
+/// A consistent copy with one tensor stored as another type.
+ModelWriter retyped(std::string tensor, ggml_type type) {
+    return [tensor, type](const std::filesystem::path& from, const std::filesystem::path& to) {
+        write_retyped_model(from, to, tensor, type);
+    };
+}
+
+/// A copy whose vocabulary's token texts are changed.
+ModelWriter tokens_edit(std::function<void(std::vector<std::string>&)> change) {
+    return header_edit([change](gguf_context* c) { edit_token_texts(c, change); });
+}
+
 std::vector<BrokenModel> broken_models() {
     return {
-        {"NoLayers", [](gguf_context* c) { gguf_set_val_u32(c, "llama.block_count", 0); }, kRefused},
-        {"TooManyLayers", [](gguf_context* c) { gguf_set_val_u32(c, "llama.block_count", 600); }, kRefused},
-        {"NaNRmsEpsilon",
-         [](gguf_context* c) {
+        {"NoLayers", header_edit([](gguf_context* c) { gguf_set_val_u32(c, "llama.block_count", 0); }), kRefused},
+        {"TooManyLayers", header_edit([](gguf_context* c) { gguf_set_val_u32(c, "llama.block_count", 600); }),
+         kRefused},
+        {"NaNRmsEpsilon", header_edit([](gguf_context* c) {
              gguf_set_val_f32(c, "llama.attention.layer_norm_rms_epsilon", std::numeric_limits<float>::quiet_NaN());
-         },
+         }),
          kRefused},
         {"NegativeRmsEpsilon",
-         [](gguf_context* c) { gguf_set_val_f32(c, "llama.attention.layer_norm_rms_epsilon", -1.0f); }, kRefused},
-        {"AbsurdExpertCount", [](gguf_context* c) { gguf_set_val_u32(c, "llama.expert_count", 100000); }, kRefused},
+         header_edit([](gguf_context* c) { gguf_set_val_f32(c, "llama.attention.layer_norm_rms_epsilon", -1.0f); }),
+         kRefused},
+        {"AbsurdExpertCount", header_edit([](gguf_context* c) { gguf_set_val_u32(c, "llama.expert_count", 100000); }),
+         kRefused},
         // Nothing in the header tells this one: the library stops while it loads the vocabulary.
-        {"DuplicateToken", [](gguf_context* c) { duplicate_token(c, 300, 301); },
+        {"DuplicateToken", header_edit([](gguf_context* c) { duplicate_token(c, 300, 301); }),
          "llama.cpp stopped: llama-vocab.cpp:{num}: GGML_ASSERT(id_to_token.size() == token_to_id.size()) failed"},
+        // Types the CPU backend has no kernel for: a matrix weight crashes the first prompt
+        // (a call through a null dot product), a norm or the embedding stops it.
+        {"MatrixAsQ8_1", retyped("blk.1.ffn_up.weight", GGML_TYPE_Q8_1), kRefused},
+        {"MatrixAsI8", retyped("blk.1.ffn_up.weight", GGML_TYPE_I8), kRefused},
+        {"OutputAsF64", retyped("output.weight", GGML_TYPE_F64), kRefused},
+        {"NormAsI32", retyped("blk.0.attn_norm.weight", GGML_TYPE_I32), kRefused},
+        {"EmbeddingAsI32", retyped("token_embd.weight", GGML_TYPE_I32), kRefused},
+        // Vocabularies the tokenizer cannot use: each loads, and the first prompt stops.
+        {"NoVocabulary", header_edit([](gguf_context* c) { gguf_set_val_str(c, "tokenizer.ggml.model", "none"); }),
+         kRefused},
+        {"ByteTokensEmpty", tokens_edit([](std::vector<std::string>& tokens) {
+             for (std::string& t : tokens) {
+                 if (t.size() == 6 && t.rfind("<0x", 0) == 0) t.clear();
+             }
+         }),
+         kRefused},
+        {"ByteTokenWithAControlCharacter", tokens_edit([](std::vector<std::string>& tokens) {
+             ASSERT_EQ(tokens.at(13), "<0x0A>");  // the line feed's byte token
+             tokens.at(13) = "<0x0A>\x07";
+         }),
+         kRefused},
     };
 }
 
@@ -60,7 +106,7 @@ class BrokenModelRun : public WorkflowRun, public ::testing::WithParamInterface<
 protected:
     void SetUp() override {
         WorkflowRun::SetUp();
-        write_edited_model(CORVALITE_TINY_MODEL, served_ / kCanonicalFile, GetParam().edit);
+        GetParam().write(CORVALITE_TINY_MODEL, served_ / kCanonicalFile);
     }
 
     /// Runs the benchmark and checks the end every such run shares.
@@ -114,6 +160,35 @@ TEST_P(BrokenModelRun, FoundInTheCacheIsFetchedOnceMoreAtMost) {
 
 INSTANTIATE_TEST_SUITE_P(Edits, BrokenModelRun, ::testing::ValuesIn(broken_models()),
                          [](const auto& info) { return info.param.name; });
+
+class StoppedRunOutput : public WorkflowRun {};
+
+TEST_F(StoppedRunOutput, AStopWithStandardOutputBrokenIsSaidOnStandardError) {
+    write_edited_model(CORVALITE_TINY_MODEL, served_ / kCanonicalFile,
+                       [](gguf_context* c) { duplicate_token(c, 300, 301); });
+    start_service(json::object());
+    const struct {
+        StdoutTarget target;
+        int exit_code;
+        std::string err;
+    } cases[] = {
+        {StdoutTarget::dev_full, 1, "[ERR] Failed to write output: No space left on device\n"},
+        {StdoutTarget::closed, 1, "[ERR] Failed to write output: Bad file descriptor\n"},
+        // A reader that went away is no failure to report.
+        {StdoutTarget::broken_pipe, 4, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.err);
+        ProcessSpec spec = corvalite_spec({"run", "--fast", "--yes"}, run_env());
+        spec.stdout_target = c.target;
+        const ProcessResult r = run_process(spec);
+        EXPECT_EQ(r.exit_code, c.exit_code);
+        EXPECT_EQ(r.err, c.err);
+        // The library stopped while loading the download: it is gone for the next run.
+        EXPECT_FALSE(std::filesystem::exists(cache_dir() / kCanonicalFile));
+    }
+    EXPECT_EQ(downloads(), 3u);
+}
 
 }  // namespace
 }  // namespace corvalite::testing

@@ -17,15 +17,21 @@
 
 namespace corvalite::testing {
 
+using GgufHeader = std::unique_ptr<gguf_context, void (*)(gguf_context*)>;
+
+/// The header of the model at `path` (no tensor data); null when it is no GGUF file.
+inline GgufHeader read_gguf_header(const std::filesystem::path& path) {
+    gguf_init_params params{};
+    params.no_alloc = true;
+    params.ctx = nullptr;
+    return GgufHeader(gguf_init_from_file(path.c_str(), params), gguf_free);
+}
+
 /// Writes the model at `from` to `to` with its header changed by `edit`. The data section
 /// follows the new header as it was, so the tensors' offsets still hold.
 inline void write_edited_model(const std::filesystem::path& from, const std::filesystem::path& to,
                                const std::function<void(gguf_context*)>& edit) {
-    gguf_init_params params{};
-    params.no_alloc = true;
-    params.ctx = nullptr;
-    const std::unique_ptr<gguf_context, void (*)(gguf_context*)> ctx(gguf_init_from_file(from.c_str(), params),
-                                                                     gguf_free);
+    const GgufHeader ctx = read_gguf_header(from);
     ASSERT_TRUE(ctx) << from;
     const std::size_t data_offset = gguf_get_data_offset(ctx.get());
     edit(ctx.get());
@@ -45,11 +51,7 @@ inline void write_edited_model(const std::filesystem::path& from, const std::fil
 /// to its new size, so that the file is consistent and only the type is wrong.
 inline void write_retyped_model(const std::filesystem::path& from, const std::filesystem::path& to,
                                 const std::string& name, ggml_type type) {
-    gguf_init_params params{};
-    params.no_alloc = true;
-    params.ctx = nullptr;
-    const std::unique_ptr<gguf_context, void (*)(gguf_context*)> ctx(gguf_init_from_file(from.c_str(), params),
-                                                                     gguf_free);
+    const GgufHeader ctx = read_gguf_header(from);
     ASSERT_TRUE(ctx) << from;
     const std::size_t old_data = gguf_get_data_offset(ctx.get());
     const int64_t count = gguf_get_n_tensors(ctx.get());

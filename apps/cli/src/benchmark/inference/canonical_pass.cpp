@@ -64,37 +64,47 @@ Result<llama_model_ptr> load_model(const std::filesystem::path& path, bool offlo
     return model;
 }
 
-// A vocabulary the tokenizer cannot use shows only when a prompt is tokenized: every
-// canonical prompt of the pass is built and tokenized as the pass will, so that such a
-// model is refused while it loads instead of failing (or stopping) every pass.
-Status check_canonical_prompts(const llama_model* model, const benchmark::CanonicalProfile& profile,
-                               const benchmark::PassMode& mode) {
-    for (const std::string& task : profile.prompts) {
+/// A loaded model and the pass's canonical prompts, built with its vocabulary.
+struct LoadedModel {
+    llama_model_ptr model;
+    std::vector<std::string> prompts;  ///< one per task, in order; the warm-up runs on the first
+};
+
+// The canonical prompt of every task, built and tokenized as the pass runs them. A
+// vocabulary the tokenizer cannot use shows only here, so such a model is refused while
+// it loads instead of failing (or stopping) every pass. Without tasks, the warm-up still
+// gets the bare canonical text.
+Result<std::vector<std::string>> build_pass_prompts(const llama_model* model,
+                                                    const benchmark::CanonicalProfile& profile,
+                                                    const benchmark::PassMode& mode) {
+    const std::vector<std::string> tasks = profile.prompts.empty() ? std::vector<std::string>{""} : profile.prompts;
+    std::vector<std::string> prompts;
+    for (const std::string& task : tasks) {
         Result<std::string> prompt = build_canonical_prompt(model, task, mode.prefill_target, mode.token_limit);
         if (!prompt) return prompt.error();
         Result<std::vector<llama_token>> tokens = tokenize_text(llama_model_get_vocab(model), *prompt);
         if (!tokens) return tokens.error();
+        prompts.push_back(std::move(*prompt));
     }
-    return {};
+    return prompts;
 }
 
-// Says that the model is loading, loads it, proves it can run the prompts and, once it
-// is in, how long the library took to load it.
-Result<llama_model_ptr> load_model_timed(const ModelFile& file, const benchmark::CanonicalProfile& profile,
-                                         const benchmark::PassMode& mode, bool offload, Output& out) {
+// Says that the model is loading, loads it, builds the prompts with it and, once it is
+// in, how long the library took to load it.
+Result<LoadedModel> load_model_timed(const ModelFile& file, const benchmark::CanonicalProfile& profile,
+                                     const benchmark::PassMode& mode, bool offload, Output& out) {
     out.out(msg::loading_model(out.painter()(tag_info())));
     // A stop of the library from here until the model proved usable removes the file, so
     // the next run fetches it again.
     const ModelLoadScope loading(file.path);
     const Clock::time_point start = Clock::now();
     Result<llama_model_ptr> model = load_model(file.path, offload);
-    if (!model) return model;
+    if (!model) return model.error();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    if (Status usable = check_canonical_prompts(model->get(), profile, mode); !usable) {
-        return usable.error().context(std::string(msg::kErrLoadModel));
-    }
+    Result<std::vector<std::string>> prompts = build_pass_prompts(model->get(), profile, mode);
+    if (!prompts) return prompts.error().context(std::string(msg::kErrLoadModel));
     out.out(msg::model_loaded(out.painter()(tag_ok()), two_decimals(seconds)));
-    return model;
+    return LoadedModel{std::move(*model), std::move(*prompts)};
 }
 
 // The opening lines of a pass: what the program can run on and which profile it measures.
@@ -165,23 +175,21 @@ struct PassModel {
 
 // Two warm-up generations and a longer thermal one on the first task's accelerated-size
 // prompt, none of them recorded.
-Status warm_up(const PassModel& pm, std::string_view first_task, const benchmark::PassMode& mode, Output& out) {
+Status warm_up(const PassModel& pm, const std::string& prompt, const benchmark::PassMode& mode, Output& out) {
     llama_model* model = pm.model;
     const llama_context_params& cparams = pm.cparams;
     const console::Painter paint = out.painter();
     out.out(msg::warmup_start(paint(tag_info()), benchmark::kWarmupPasses));
-    Result<std::string> prompt = build_canonical_prompt(model, first_task, mode.prefill_target, mode.token_limit);
-    if (!prompt) return prompt.error();
     for (std::uint32_t k = 1; k <= benchmark::kWarmupPasses; ++k) {
         out.out(msg::warmup_pass(paint(console::tag_info_dimmed()), k, benchmark::kWarmupPasses));
         Result<GenerationTiming> g =
-            run_timed_generation(model, cparams, {*prompt, benchmark::kWarmupTokens, mode.token_limit}, out);
+            run_timed_generation(model, cparams, {prompt, benchmark::kWarmupTokens, mode.token_limit}, out);
         if (!g) return g.error();
         if (k == 1) std::this_thread::sleep_for(std::chrono::milliseconds(benchmark::kWarmupPauseMs));
     }
     out.out(msg::warmup_thermal(paint(tag_ok())));
     Result<GenerationTiming> g =
-        run_timed_generation(model, cparams, {*prompt, benchmark::kThermalTokens, mode.token_limit}, out);
+        run_timed_generation(model, cparams, {prompt, benchmark::kThermalTokens, mode.token_limit}, out);
     if (!g) return g.error();
     std::this_thread::sleep_for(std::chrono::milliseconds(benchmark::kThermalPauseMs));
     out.out(msg::warmup_done(paint(tag_ok())));
@@ -197,15 +205,13 @@ void skip_warm_up(const benchmark::PassMode& mode, std::vector<std::string>& fla
     out.out(msg::compat_profile(paint(tag_info()), mode.prefill_target, mode.token_limit));
 }
 
-// The scored run of one task and, on accelerated passes, its extra prefill probes.
-Result<benchmark::PromptMeasurement> measure_prompt(const PassModel& pm, std::string_view task,
+// The scored run of one task's prompt and, on accelerated passes, its extra prefill probes.
+Result<benchmark::PromptMeasurement> measure_prompt(const PassModel& pm, const std::string& prompt,
                                                     std::size_t decode_target, const benchmark::PassMode& mode,
                                                     Output& out) {
     llama_model* model = pm.model;
     const llama_context_params& cparams = pm.cparams;
-    Result<std::string> prompt = build_canonical_prompt(model, task, mode.prefill_target, mode.token_limit);
-    if (!prompt) return prompt.error();
-    Result<GenerationTiming> g = run_timed_generation(model, cparams, {*prompt, decode_target, mode.token_limit}, out);
+    Result<GenerationTiming> g = run_timed_generation(model, cparams, {prompt, decode_target, mode.token_limit}, out);
     if (!g) return g.error();
 
     benchmark::PromptMeasurement m;
@@ -217,7 +223,7 @@ Result<benchmark::PromptMeasurement> measure_prompt(const PassModel& pm, std::st
     for (std::size_t k = 2; k <= mode.prefill_samples; ++k) {
         out.out(msg::prefill_probe(out.painter()(console::tag_info_dimmed()), k, mode.prefill_samples));
         Result<GenerationTiming> probe = run_timed_generation(
-            model, cparams, {.prompt = *prompt, .n_generate = 0, .max_prompt_tokens = mode.token_limit}, out);
+            model, cparams, {.prompt = prompt, .n_generate = 0, .max_prompt_tokens = mode.token_limit}, out);
         if (!probe) return probe.error();
         m.prefill_samples.push_back(
             benchmark::rate_per_second(static_cast<double>(probe->prompt_tokens), probe->prefill_seconds));
@@ -287,7 +293,7 @@ Result<benchmark::CanonicalRunResult> run_canonical_pass(const benchmark::Canoni
     const std::optional<std::size_t> chosen = first_accelerator(devices);
     const benchmark::PassMode mode =
         benchmark::pass_mode(execution_profile_for(setup, devices, chosen).gpu_acceleration_active);
-    Result<llama_model_ptr> model = load_model_timed(*file, profile, mode, chosen.has_value(), out);
+    Result<LoadedModel> model = load_model_timed(*file, profile, mode, chosen.has_value(), out);
     if (!model && !fetched.downloaded_this_run(file->sha256)) {
         // A cached copy the library refuses is damaged: one fresh copy before the pass fails.
         file = refetch_model_file(profile, setup.model_store, fetched, out);
@@ -295,7 +301,8 @@ Result<benchmark::CanonicalRunResult> run_canonical_pass(const benchmark::Canoni
         model = load_model_timed(*file, profile, mode, chosen.has_value(), out);
     }
     if (!model) return model.error();
-    llama_model* m = model->get();
+    llama_model* m = model->model.get();
+    const std::vector<std::string>& prompts = model->prompts;
 
     const benchmark::PassIdentity identity = pass_identity(profile, setup, devices, chosen, *file);
     std::vector<std::string> flags = benchmark::initial_run_flags(
@@ -305,8 +312,7 @@ Result<benchmark::CanonicalRunResult> run_canonical_pass(const benchmark::Canoni
     llama_context_params cparams = llama_context_default_params();
     cparams.n_ctx = benchmark::kPassContextSize;
     if (mode.warmup) {
-        const std::string_view first_task = profile.prompts.empty() ? std::string_view() : profile.prompts.front();
-        if (Status warm = warm_up({m, cparams}, first_task, mode, out); !warm) return warm.error();
+        if (Status warm = warm_up({m, cparams}, prompts.front(), mode, out); !warm) return warm.error();
     } else {
         skip_warm_up(mode, flags, out);
     }
@@ -319,7 +325,7 @@ Result<benchmark::CanonicalRunResult> run_canonical_pass(const benchmark::Canoni
         const std::string& task = profile.prompts[i];
         out.out(msg::prompt_header(paint(tag_info()), i + 1, task_count, benchmark::task_display_text(task)));
         Result<benchmark::PromptMeasurement> measured =
-            measure_prompt({m, cparams}, task, setup.decode_target, mode, out);
+            measure_prompt({m, cparams}, prompts[i], setup.decode_target, mode, out);
         if (!measured) return measured.error();
         scored.push_back(score_measured_prompt(static_cast<std::uint32_t>(i), task, *measured, flags, out));
     }

@@ -59,6 +59,31 @@ void set_up_profile(const WorkflowRequest& request, const HardwareInfo& hardware
     }
 }
 
+// Step 3: the library's devices and the pass loop on the run's profile (the session's
+// model, when it named one). While the library runs, its stops and faults end the run
+// with one line.
+Result<benchmark::PassLoopOutcome> run_inference_step(const WorkflowRequest& request, const WorkflowSettings& settings,
+                                                      const benchmark::CanonicalProfile& profile,
+                                                      const HardwareInfo& hardware, const WorkflowHooks& hooks,
+                                                      Output& out) {
+    const inference::LibraryStopGuard library_stops(
+        [&](std::string_view reason) {
+            print_benchmark_failed_line(out, reason);
+            hooks.end_process_now(ExitCode::benchmark_failed);
+        },
+        library_fault_ending(out.painter()));
+    print_runtime_capability(out, inference::build_backend_capability_text());
+    const std::vector<std::string> accelerators = accelerator_device_names();
+    print_accelerator_devices(out, accelerators, request.strict);
+    // Without an accelerator the three strict passes would only repeat the compatibility pass.
+    const bool strict = request.strict && !accelerators.empty();
+
+    const inference::PassSetup setup{settings.model_store, benchmark::kDecodeTarget, !hardware.gpus.empty()};
+    const benchmark::PassLoopOptions loop{strict, request.context_sweep, request.stability_probe,
+                                          settings.artifact_base};
+    return inference::run_canonical_passes(profile, setup, loop, out);
+}
+
 }  // namespace
 
 ExitCode run_benchmark_workflow(const WorkflowRequest& request, const WorkflowSettings& settings,
@@ -79,24 +104,8 @@ ExitCode run_benchmark_workflow(const WorkflowRequest& request, const WorkflowSe
     const VerificationSetup verification = set_up_verification(settings.service.api_bases, out);
 
     print_step_heading(out, kStepInference, true);
-    // From here on the inference library runs; if it gives up or faults, the run ends with one line.
-    const inference::LibraryStopGuard library_stops(
-        [&](std::string_view reason) {
-            print_benchmark_failed_line(out, reason);
-            hooks.end_process_now(ExitCode::benchmark_failed);
-        },
-        library_fault_ending(out.painter()));
-    print_runtime_capability(out, inference::build_backend_capability_text());
-    const std::vector<std::string> accelerators = accelerator_device_names();
-    print_accelerator_devices(out, accelerators, request.strict);
-    // Without an accelerator the three strict passes would only repeat the compatibility pass.
-    const bool strict = request.strict && !accelerators.empty();
-
-    const inference::PassSetup setup{settings.model_store, benchmark::kDecodeTarget, !hardware.gpus.empty()};
-    const benchmark::PassLoopOptions loop{strict, request.context_sweep, request.stability_probe,
-                                          settings.artifact_base};
     Result<benchmark::PassLoopOutcome> outcome =
-        inference::run_canonical_passes(verification.profile, setup, loop, out);
+        run_inference_step(request, settings, verification.profile, hardware, hooks, out);
     if (!outcome) {
         print_benchmark_failed(out, outcome.error().message(), settings.troubleshooting_url);
         return ExitCode::benchmark_failed;

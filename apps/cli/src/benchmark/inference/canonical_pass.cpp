@@ -77,9 +77,9 @@ struct LoadedModel {
 Result<std::vector<std::string>> build_pass_prompts(const llama_model* model,
                                                     const benchmark::CanonicalProfile& profile,
                                                     const benchmark::PassMode& mode) {
-    const std::vector<std::string> tasks = profile.prompts.empty() ? std::vector<std::string>{""} : profile.prompts;
+    static const std::vector<std::string> kNoTask{""};
     std::vector<std::string> prompts;
-    for (const std::string& task : tasks) {
+    for (const std::string& task : profile.prompts.empty() ? kNoTask : profile.prompts) {
         Result<std::string> prompt = build_canonical_prompt(model, task, mode.prefill_target, mode.token_limit);
         if (!prompt) return prompt.error();
         Result<std::vector<llama_token>> tokens = tokenize_text(llama_model_get_vocab(model), *prompt);
@@ -150,9 +150,10 @@ benchmark::ExecutionProfile execution_profile_for(const PassSetup& setup, const 
                                                setup.gpu_detected);
 }
 
-// What the pass runs on and with: the first accelerator (or the CPU), the execution
+// What the pass runs on and with: the first accelerator (or the CPU), its execution
 // profile, and the digests of the prompts, the model file and this program.
-benchmark::PassIdentity pass_identity(const benchmark::CanonicalProfile& profile, const PassSetup& setup,
+benchmark::PassIdentity pass_identity(const benchmark::CanonicalProfile& profile,
+                                      const benchmark::ExecutionProfile& execution,
                                       const std::vector<InferenceDevice>& devices, std::optional<std::size_t> chosen,
                                       const ModelFile& file) {
     benchmark::PassIdentity identity;
@@ -161,7 +162,7 @@ benchmark::PassIdentity pass_identity(const benchmark::CanonicalProfile& profile
         chosen ? benchmark::device_display_name(devices[*chosen].name, devices[*chosen].description) : "CPU";
     identity.n_gpu_layers = chosen ? benchmark::kOffloadAllLayers : 0;
     identity.prompt_pack_hash = compute_prompt_pack_hash(profile, benchmark::kDecodeTarget);
-    identity.profile = execution_profile_for(setup, devices, chosen);
+    identity.profile = execution;
     identity.model_sha256 = file.sha256;
     identity.binary_sha256 = running_program_sha256();
     return identity;
@@ -291,8 +292,8 @@ Result<benchmark::CanonicalRunResult> run_canonical_pass(const benchmark::Canoni
     const std::vector<InferenceDevice> devices = list_inference_devices();
     print_devices(devices, out);
     const std::optional<std::size_t> chosen = first_accelerator(devices);
-    const benchmark::PassMode mode =
-        benchmark::pass_mode(execution_profile_for(setup, devices, chosen).gpu_acceleration_active);
+    const benchmark::ExecutionProfile execution = execution_profile_for(setup, devices, chosen);
+    const benchmark::PassMode mode = benchmark::pass_mode(execution.gpu_acceleration_active);
     Result<LoadedModel> model = load_model_timed(*file, profile, mode, chosen.has_value(), out);
     if (!model && !fetched.downloaded_this_run(file->sha256)) {
         // A cached copy the library refuses is damaged: one fresh copy before the pass fails.
@@ -304,7 +305,7 @@ Result<benchmark::CanonicalRunResult> run_canonical_pass(const benchmark::Canoni
     llama_model* m = model->model.get();
     const std::vector<std::string>& prompts = model->prompts;
 
-    const benchmark::PassIdentity identity = pass_identity(profile, setup, devices, chosen, *file);
+    const benchmark::PassIdentity identity = pass_identity(profile, execution, devices, chosen, *file);
     std::vector<std::string> flags = benchmark::initial_run_flags(
         {identity.profile, !devices.empty(), chosen.has_value(), file->sha256_mismatch, context_sweep});
     print_execution_profile(identity.profile, out);

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <exception>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include <fmt/format.h>
@@ -60,19 +59,19 @@ std::string_view without_source_folders(std::string_view message) {
     return slash == std::string_view::npos ? message : message.substr(slash + 1);
 }
 
-std::string_view fault_signal_name(int signal_number) {
-    switch (signal_number) {
-        case SIGSEGV: return "segmentation fault";
-        case SIGBUS: return "bus error";
-        case SIGFPE: return "floating-point exception";
-        case SIGILL: return "illegal instruction";
-        default: return "fault";
-    }
+// The names of kLibraryFaultSignals, in its order.
+constexpr std::array<std::string_view, kLibraryFaultSignals.size()> kFaultSignalNames = {
+    "segmentation fault", "bus error", "floating-point exception", "illegal instruction"};
+
+/// The place of a handled signal in kLibraryFaultSignals (only those reach the handler).
+std::size_t fault_signal_index(int signal_number) {
+    const auto* at = std::find(kLibraryFaultSignals.begin(), kLibraryFaultSignals.end() - 1, signal_number);
+    return static_cast<std::size_t>(at - kLibraryFaultSignals.begin());
 }
 
-std::size_t fault_signal_index(int signal_number) {
-    const auto* at = std::find(kLibraryFaultSignals.begin(), kLibraryFaultSignals.end(), signal_number);
-    return static_cast<std::size_t>(at - kLibraryFaultSignals.begin());
+/// "llama.cpp crashed: signal {number} ({name})" for the signal at `index`.
+std::string library_fault_reason(std::size_t index) {
+    return fmt::format("llama.cpp crashed: signal {} ({})", kLibraryFaultSignals[index], kFaultSignalNames[index]);
 }
 
 /// Writes all of `text`; 0, or the errno of the write that failed. Async-signal-safe.
@@ -130,15 +129,11 @@ std::string library_stop_reason(std::string_view library_message) {
     return "llama.cpp stopped: " + console::console_safe_excerpt(detail);
 }
 
-std::string library_fault_reason(int signal_number) {
-    return fmt::format("llama.cpp crashed: signal {} ({})", signal_number, fault_signal_name(signal_number));
-}
-
 LibraryStopGuard::LibraryStopGuard(LibraryStopHandler handler, const FaultEnding& fault)
     : handler_(std::move(handler)), saved_(std::make_unique<SavedSignals>()) {
     auto prepared = std::make_unique<PreparedFault>();
     for (std::size_t i = 0; i < kLibraryFaultSignals.size(); ++i) {
-        prepared->lines[i] = fault.line(library_fault_reason(kLibraryFaultSignals[i]));
+        prepared->lines[i] = fault.line(library_fault_reason(i));
     }
     // Every number the system gives an error: strerror is no call for a signal handler.
     for (int error = 0; error < 256; ++error)
@@ -175,26 +170,23 @@ LibraryStopGuard::~LibraryStopGuard() {
     g_guard.store(nullptr);
 }
 
-void LibraryStopGuard::stop(std::string_view library_message) {
-    // Several of the library's threads may stop at once: the first ends the process.
+void LibraryStopGuard::begin_the_end() const {
+    // Several of the library's threads may stop or fault at once: the first ends the process.
     if (g_stopping.test_and_set()) {
         for (;;) pause();
     }
-    if (const char* loading = loading_path_.load()) {
-        std::error_code ignored;
-        std::filesystem::remove(loading, ignored);
-    }
+    if (const char* loading = loading_path_.load()) ::unlink(loading);
+}
+
+void LibraryStopGuard::stop(std::string_view library_message) {
+    begin_the_end();
     handler_(library_stop_reason(library_message));
     std::abort();  // the handler ends the process; this is never reached
 }
 
 void LibraryStopGuard::fault(int signal_number) const {
-    if (g_stopping.test_and_set()) {
-        for (;;) pause();
-    }
-    if (const char* loading = loading_path_.load()) ::unlink(loading);
-    const std::size_t index = std::min(fault_signal_index(signal_number), kLibraryFaultSignals.size() - 1);
-    const int error = write_all(STDOUT_FILENO, prepared_->lines[index]);
+    begin_the_end();
+    const int error = write_all(STDOUT_FILENO, prepared_->lines[fault_signal_index(signal_number)]);
     // As at any other end: a reader that went away is no failure, another error is said.
     if (error != 0 && error != EPIPE) {
         (void)write_all(STDERR_FILENO, prepared_->write_failure(error));

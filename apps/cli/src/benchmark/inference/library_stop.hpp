@@ -38,10 +38,8 @@ struct FaultEnding {
 /// message with its source path cut to the file name and made safe for the console.
 std::string library_stop_reason(std::string_view library_message);
 
-/// The reason of a fault signal: "llama.cpp crashed: signal {number} ({name})".
-std::string library_fault_reason(int signal_number);
-
-/// The fault signals a guard turns into a failed run.
+/// The fault signals a guard turns into a failed run; the line names each:
+/// "llama.cpp crashed: signal {number} ({name})".
 inline constexpr std::array<int, 4> kLibraryFaultSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
 
 /// Routes the library's stops and faults to the program for as long as it lives; one at
@@ -64,6 +62,9 @@ public:
 private:
     friend class ModelLoadScope;
     struct PreparedFault;
+    /// Lets the first stop or fault go on and holds any later one; removes the file being
+    /// loaded. Async-signal-safe.
+    void begin_the_end() const;
     struct SavedSignals;
 
     LibraryStopHandler handler_;

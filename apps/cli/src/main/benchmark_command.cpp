@@ -1,9 +1,12 @@
 #include "main/benchmark_command.hpp"
 
+#include <unistd.h>
+
 #include <cstdlib>
 
 #include "main/pause.hpp"
 #include "main/process_end.hpp"
+#include "platform/broken_pipe.hpp"
 #include "platform/open_in_default_app.hpp"
 
 namespace corvalite {
@@ -45,6 +48,11 @@ workflow::WorkflowSettings workflow_settings(const Settings& settings) {
 
 ExitCode run_benchmark_command(const workflow::WorkflowRequest& request, const Settings& settings,
                                console::ProcessOutput& out) {
+    // Once its reader has gone the run ends at once, as a program in a pipeline ends: at its
+    // next write, or, while it downloads, loads, measures or waits for Enter, as soon as the
+    // reader has gone. Nothing more is measured or submitted.
+    platform::set_broken_pipe(platform::BrokenPipe::ends_the_process);
+    const platform::ReaderWatch reader(STDOUT_FILENO, platform::end_by_broken_pipe);
     const workflow::WorkflowHooks hooks{
         wait_for_line,
         [](const std::string& address) { (void)platform::open_in_default_app(address); },

@@ -10,6 +10,7 @@
 #include "main/dispatch.hpp"
 #include "main/process_end.hpp"
 #include "main/settings.hpp"
+#include "platform/broken_pipe.hpp"
 #include "platform/standard_streams.hpp"
 
 namespace {
@@ -29,6 +30,9 @@ ExitCode run(int argc, char** argv, const Settings& settings, console::ProcessOu
 
 int main(int argc, char** argv) {
     platform::occupy_closed_standard_descriptors();
+    // A reader that leaves early (`detect | head -1`) only cuts the output short: the write
+    // fails, and the command ends with its own code and says on standard error what it says.
+    platform::set_broken_pipe(platform::BrokenPipe::fails_the_write);
     const Settings settings = process_settings();
     console::ProcessOutput out(settings.color);
     ExitCode code = ExitCode::success;

@@ -10,7 +10,7 @@ namespace corvalite {
 /// The exit code to end with once standard output has been flushed: `code`, or 1 after
 /// one "[ERR] Failed to write output: {error}" line on standard error when standard
 /// output could not take what was written. A reader that went away (a broken pipe, as
-/// in `detect | head -1`) ends the process quietly with `code`, as the signal would.
+/// in `detect | head -1`) ends the process quietly with `code`: it only cut the output short.
 int finish_output(console::ProcessOutput& out, ExitCode code);
 
 }  // namespace corvalite

@@ -6,7 +6,8 @@
 namespace corvalite::platform {
 
 /// Starts "xdg-open" found on PATH with `target` as its one argument: no shell, standard
-/// streams on /dev/null, not waited for. Returns false when it could not be started.
+/// streams on /dev/null, SIGPIPE at its default, not waited for. Returns false when it
+/// could not be started.
 bool open_in_default_app(std::string_view target);
 
 }  // namespace corvalite::platform

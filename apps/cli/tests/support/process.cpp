@@ -67,8 +67,19 @@ ProcessResult run_process(const ProcessSpec& spec) {
     for (const auto& e : env_strings) envp.push_back(const_cast<char*>(e.c_str()));
     envp.push_back(nullptr);
 
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (spec.sigpipe_default) {
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        sigaddset(&defaults, SIGPIPE);
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    }
+
     pid_t pid;
-    const int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data());
+    const int rc = posix_spawn(&pid, argv[0], &fa, &attributes, argv.data(), envp.data());
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&fa);
     close(gone[1]);
     close(in[0]);
@@ -121,6 +132,11 @@ ProcessResult run_process(const ProcessSpec& spec) {
                 if (fds[i].fd == out[0]) {
                     result.out.append(piece);
                     if (spec.on_stdout) spec.on_stdout(piece);
+                    if (spec.reader_leaves_when && spec.reader_leaves_when(result.out)) {
+                        close(out[0]);
+                        out[0] = -1;
+                        --open_outputs;
+                    }
                 } else {
                     result.err.append(piece);
                 }

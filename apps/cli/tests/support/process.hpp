@@ -45,6 +45,13 @@ struct ProcessSpec {
     /// Called with each piece of standard output as it is read (on the thread that
     /// collects it), besides collecting it into ProcessResult::out.
     std::function<void(std::string_view)> on_stdout;
+    /// The reader of standard output goes away (closes the pipe, as `head` does once it
+    /// has what it wants) as soon as this is true of what it has read so far; it is asked
+    /// after each piece, on the thread that collects them, and may wait there.
+    std::function<bool(const std::string& read_so_far)> reader_leaves_when;
+    /// SIGPIPE at its default in the program, as a shell starts each program of a
+    /// pipeline; otherwise the program finds it ignored.
+    bool sigpipe_default = false;
 };
 
 /// Starts the program, feeds standard input, collects both outputs and waits.

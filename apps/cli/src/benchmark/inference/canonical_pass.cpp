@@ -64,10 +64,12 @@ Result<llama_model_ptr> load_model(const std::filesystem::path& path, bool offlo
     return model;
 }
 
-/// A loaded model and the pass's canonical prompts, built with its vocabulary.
+/// A loaded model, the pass's canonical prompts built with its vocabulary, and the file's
+/// trial, which it passes once a generation has completed.
 struct LoadedModel {
     llama_model_ptr model;
     std::vector<std::string> prompts;  ///< one per task, in order; the warm-up runs on the first
+    ModelTrial trial;
 };
 
 // The canonical prompt of every task, built and tokenized as the pass runs them. A
@@ -94,9 +96,9 @@ Result<std::vector<std::string>> build_pass_prompts(const llama_model* model,
 Result<LoadedModel> load_model_timed(const ModelFile& file, const benchmark::CanonicalProfile& profile,
                                      const benchmark::PassMode& mode, bool offload, Output& out) {
     out.out(msg::loading_model(out.painter()(tag_info())));
-    // A stop of the library from here until the model proved usable removes the file, so
+    // A stop of the library from here until the model has run once removes the file, so
     // the next run fetches it again.
-    const ModelLoadScope loading(file.path);
+    ModelTrial trial(file.path);
     const Clock::time_point start = Clock::now();
     Result<llama_model_ptr> model = load_model(file.path, offload);
     if (!model) return model.error();
@@ -104,7 +106,7 @@ Result<LoadedModel> load_model_timed(const ModelFile& file, const benchmark::Can
     Result<std::vector<std::string>> prompts = build_pass_prompts(model->get(), profile, mode);
     if (!prompts) return prompts.error().context(std::string(msg::kErrLoadModel));
     out.out(msg::model_loaded(out.painter()(tag_ok()), two_decimals(seconds)));
-    return LoadedModel{std::move(*model), std::move(*prompts)};
+    return LoadedModel{std::move(*model), std::move(*prompts), std::move(trial)};
 }
 
 // The opening lines of a pass: what the program can run on and which profile it measures.
@@ -168,29 +170,34 @@ benchmark::PassIdentity pass_identity(const benchmark::CanonicalProfile& profile
     return identity;
 }
 
-/// The loaded model of a pass and the context parameters of its generations.
+/// The loaded model of a pass, the context parameters of its generations, and the
+/// model file's trial.
 struct PassModel {
     llama_model* model;
     const llama_context_params& cparams;
+    ModelTrial& trial;
 };
+
+// One generation of the pass; the first to complete shows that the model runs.
+Result<GenerationTiming> generate(const PassModel& pm, const GenerationRequest& request, Output& out) {
+    Result<GenerationTiming> g = run_timed_generation(pm.model, pm.cparams, request, out);
+    if (g) pm.trial.passed();
+    return g;
+}
 
 // Two warm-up generations and a longer thermal one on the first task's accelerated-size
 // prompt, none of them recorded.
 Status warm_up(const PassModel& pm, const std::string& prompt, const benchmark::PassMode& mode, Output& out) {
-    llama_model* model = pm.model;
-    const llama_context_params& cparams = pm.cparams;
     const console::Painter paint = out.painter();
     out.out(msg::warmup_start(paint(tag_info()), benchmark::kWarmupPasses));
     for (std::uint32_t k = 1; k <= benchmark::kWarmupPasses; ++k) {
         out.out(msg::warmup_pass(paint(console::tag_info_dimmed()), k, benchmark::kWarmupPasses));
-        Result<GenerationTiming> g =
-            run_timed_generation(model, cparams, {prompt, benchmark::kWarmupTokens, mode.token_limit}, out);
+        Result<GenerationTiming> g = generate(pm, {prompt, benchmark::kWarmupTokens, mode.token_limit}, out);
         if (!g) return g.error();
         if (k == 1) std::this_thread::sleep_for(std::chrono::milliseconds(benchmark::kWarmupPauseMs));
     }
     out.out(msg::warmup_thermal(paint(tag_ok())));
-    Result<GenerationTiming> g =
-        run_timed_generation(model, cparams, {prompt, benchmark::kThermalTokens, mode.token_limit}, out);
+    Result<GenerationTiming> g = generate(pm, {prompt, benchmark::kThermalTokens, mode.token_limit}, out);
     if (!g) return g.error();
     std::this_thread::sleep_for(std::chrono::milliseconds(benchmark::kThermalPauseMs));
     out.out(msg::warmup_done(paint(tag_ok())));
@@ -210,9 +217,7 @@ void skip_warm_up(const benchmark::PassMode& mode, std::vector<std::string>& fla
 Result<benchmark::PromptMeasurement> measure_prompt(const PassModel& pm, const std::string& prompt,
                                                     std::size_t decode_target, const benchmark::PassMode& mode,
                                                     Output& out) {
-    llama_model* model = pm.model;
-    const llama_context_params& cparams = pm.cparams;
-    Result<GenerationTiming> g = run_timed_generation(model, cparams, {prompt, decode_target, mode.token_limit}, out);
+    Result<GenerationTiming> g = generate(pm, {prompt, decode_target, mode.token_limit}, out);
     if (!g) return g.error();
 
     benchmark::PromptMeasurement m;
@@ -223,8 +228,8 @@ Result<benchmark::PromptMeasurement> measure_prompt(const PassModel& pm, const s
     m.prefill_samples.push_back(benchmark::rate_per_second(static_cast<double>(g->prompt_tokens), g->prefill_seconds));
     for (std::size_t k = 2; k <= mode.prefill_samples; ++k) {
         out.out(msg::prefill_probe(out.painter()(console::tag_info_dimmed()), k, mode.prefill_samples));
-        Result<GenerationTiming> probe = run_timed_generation(
-            model, cparams, {.prompt = prompt, .n_generate = 0, .max_prompt_tokens = mode.token_limit}, out);
+        Result<GenerationTiming> probe =
+            generate(pm, {.prompt = prompt, .n_generate = 0, .max_prompt_tokens = mode.token_limit}, out);
         if (!probe) return probe.error();
         m.prefill_samples.push_back(
             benchmark::rate_per_second(static_cast<double>(probe->prompt_tokens), probe->prefill_seconds));
@@ -301,7 +306,11 @@ Result<benchmark::CanonicalRunResult> run_canonical_pass(const benchmark::Canoni
         if (!file) return file.error();
         model = load_model_timed(*file, profile, mode, chosen.has_value(), out);
     }
-    if (!model) return model.error();
+    if (!model) {
+        // Not kept: the next run would only refuse it again. It fetches a fresh copy instead.
+        (void)discard_model_file(profile, setup.model_store);
+        return model.error();
+    }
     llama_model* m = model->model.get();
     const std::vector<std::string>& prompts = model->prompts;
 
@@ -313,7 +322,7 @@ Result<benchmark::CanonicalRunResult> run_canonical_pass(const benchmark::Canoni
     llama_context_params cparams = llama_context_default_params();
     cparams.n_ctx = benchmark::kPassContextSize;
     if (mode.warmup) {
-        if (Status warm = warm_up({m, cparams}, prompts.front(), mode, out); !warm) return warm.error();
+        if (Status warm = warm_up({m, cparams, model->trial}, prompts.front(), mode, out); !warm) return warm.error();
     } else {
         skip_warm_up(mode, flags, out);
     }
@@ -326,7 +335,7 @@ Result<benchmark::CanonicalRunResult> run_canonical_pass(const benchmark::Canoni
         const std::string& task = profile.prompts[i];
         out.out(msg::prompt_header(paint(tag_info()), i + 1, task_count, benchmark::task_display_text(task)));
         Result<benchmark::PromptMeasurement> measured =
-            measure_prompt({m, cparams}, prompts[i], setup.decode_target, mode, out);
+            measure_prompt({m, cparams, model->trial}, prompts[i], setup.decode_target, mode, out);
         if (!measured) return measured.error();
         scored.push_back(score_measured_prompt(static_cast<std::uint32_t>(i), task, *measured, flags, out));
     }

@@ -23,7 +23,9 @@ struct PassSetup {
 /// Runs one canonical pass of `profile`, reporting its progress to `out`. The model and
 /// the backend are released on every path, so another pass can follow. `fetched` is
 /// what the run's earlier passes downloaded; a cached model file the library cannot
-/// load is fetched once more unless this run downloaded it.
+/// load is fetched once more unless this run downloaded it, and a file that still cannot
+/// be loaded is removed. Until the model has completed a generation, a stop of the
+/// library removes the file too (see ModelTrial).
 Result<benchmark::CanonicalRunResult> run_canonical_pass(const benchmark::CanonicalProfile& profile,
                                                          const PassSetup& setup, bool context_sweep,
                                                          ModelFetchLog& fetched, console::Output& out);

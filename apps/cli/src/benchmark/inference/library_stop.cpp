@@ -8,6 +8,7 @@
 #include <cstring>
 #include <exception>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -155,6 +156,8 @@ LibraryStopGuard::LibraryStopGuard(LibraryStopHandler handler, const FaultEnding
     action.sa_handler = on_fault_signal;
     action.sa_flags = SA_ONSTACK;
     sigfillset(&action.sa_mask);
+    // The line's write to a reader that has gone ends the process as any other write does.
+    sigdelset(&action.sa_mask, SIGPIPE);
     for (std::size_t i = 0; i < kLibraryFaultSignals.size(); ++i) {
         sigaction(kLibraryFaultSignals[i], &action, &saved_->previous[i]);
     }
@@ -175,7 +178,7 @@ void LibraryStopGuard::begin_the_end() const {
     if (g_stopping.test_and_set()) {
         for (;;) pause();
     }
-    if (const char* loading = loading_path_.load()) ::unlink(loading);
+    if (const char* on_trial = on_trial_path_.load()) ::unlink(on_trial);
 }
 
 void LibraryStopGuard::stop(std::string_view library_message) {
@@ -187,7 +190,8 @@ void LibraryStopGuard::stop(std::string_view library_message) {
 void LibraryStopGuard::fault(int signal_number) const {
     begin_the_end();
     const int error = write_all(STDOUT_FILENO, prepared_->lines[fault_signal_index(signal_number)]);
-    // As at any other end: a reader that went away is no failure, another error is said.
+    // As at any other end: a reader that went away is no failure (where SIGPIPE has not
+    // ended the process already), another error is said.
     if (error != 0 && error != EPIPE) {
         (void)write_all(STDERR_FILENO, prepared_->write_failure(error));
         _exit(prepared_->write_failure_status);
@@ -195,15 +199,29 @@ void LibraryStopGuard::fault(int signal_number) const {
     _exit(prepared_->status);
 }
 
-ModelLoadScope::ModelLoadScope(const std::filesystem::path& model_path) {
+ModelTrial::ModelTrial(const std::filesystem::path& model_path) {
     if (LibraryStopGuard* guard = g_guard.load()) {
-        guard->loading_ = model_path.string();
-        guard->loading_path_.store(guard->loading_.c_str());
+        guard->on_trial_ = model_path.string();
+        guard->on_trial_path_.store(guard->on_trial_.c_str());
+        open_ = true;
     }
 }
 
-ModelLoadScope::~ModelLoadScope() {
-    if (LibraryStopGuard* guard = g_guard.load()) guard->loading_path_.store(nullptr);
+ModelTrial::ModelTrial(ModelTrial&& other) noexcept : open_(std::exchange(other.open_, false)) {}
+
+ModelTrial& ModelTrial::operator=(ModelTrial&& other) noexcept {
+    if (this != &other) {
+        passed();
+        open_ = std::exchange(other.open_, false);
+    }
+    return *this;
+}
+
+ModelTrial::~ModelTrial() { passed(); }
+
+void ModelTrial::passed() {
+    if (!std::exchange(open_, false)) return;
+    if (LibraryStopGuard* guard = g_guard.load()) guard->on_trial_path_.store(nullptr);
 }
 
 }  // namespace corvalite::inference

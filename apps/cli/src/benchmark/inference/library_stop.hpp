@@ -4,9 +4,9 @@
 // installed); an exception that nothing catches in one of their threads does the same,
 // and a fault in their code (a null call, a bad address) ends the process with a signal.
 // While a guard lives, such a stop goes to the program instead: it says why in one line
-// and ends the run as a failed benchmark. A model file being loaded when the library
-// stopped is removed first, so that the next run fetches it again instead of stopping
-// the same way.
+// and ends the run as a failed benchmark. A model file on trial (being loaded, or loaded
+// and not yet run) when the library stopped is removed first, so that the next run
+// fetches it again instead of stopping the same way.
 
 #include <array>
 #include <atomic>
@@ -51,37 +51,47 @@ public:
     LibraryStopGuard(const LibraryStopGuard&) = delete;
     LibraryStopGuard& operator=(const LibraryStopGuard&) = delete;
 
-    /// Called on a stop: removes the file being loaded, if any, then hands the reason to
-    /// the handler. Never returns.
+    /// Called on a stop: removes the file on trial, if any, then hands the reason to the
+    /// handler. Never returns.
     [[noreturn]] void stop(std::string_view library_message);
 
-    /// Called in the handler of a fault signal: removes the file being loaded, if any,
-    /// writes the prepared line and ends the process. Async-signal-safe.
+    /// Called in the handler of a fault signal: removes the file on trial, if any, writes
+    /// the prepared line and ends the process. Async-signal-safe.
     [[noreturn]] void fault(int signal_number) const;
 
 private:
-    friend class ModelLoadScope;
+    friend class ModelTrial;
     struct PreparedFault;
-    /// Lets the first stop or fault go on and holds any later one; removes the file being
-    /// loaded. Async-signal-safe.
+    /// Lets the first stop or fault go on and holds any later one; removes the file on
+    /// trial. Async-signal-safe.
     void begin_the_end() const;
     struct SavedSignals;
 
     LibraryStopHandler handler_;
     std::unique_ptr<const PreparedFault> prepared_;
     std::unique_ptr<SavedSignals> saved_;
-    std::string loading_;                             ///< the model file being loaded
-    std::atomic<const char*> loading_path_{nullptr};  ///< loading_ while a load lasts; read by a signal handler
+    std::string on_trial_;                             ///< the model file on trial
+    std::atomic<const char*> on_trial_path_{nullptr};  ///< on_trial_ while a trial lasts; read by a signal handler
 };
 
-/// Marks a model file as being loaded for as long as it lives: a stop of the library
-/// meanwhile removes it. Does nothing without a live guard.
-class ModelLoadScope {
+/// Puts a model file on trial: from the start of its load until it has shown that it runs
+/// (passed()) or the trial ends, a stop of the library removes it. A file the library
+/// stops on before it has run once is broken, and would stop every later run the same
+/// way. One trial at a time; does nothing without a live guard.
+class ModelTrial {
 public:
-    explicit ModelLoadScope(const std::filesystem::path& model_path);
-    ~ModelLoadScope();
-    ModelLoadScope(const ModelLoadScope&) = delete;
-    ModelLoadScope& operator=(const ModelLoadScope&) = delete;
+    explicit ModelTrial(const std::filesystem::path& model_path);
+    ModelTrial(ModelTrial&& other) noexcept;
+    ModelTrial& operator=(ModelTrial&& other) noexcept;
+    ModelTrial(const ModelTrial&) = delete;
+    ModelTrial& operator=(const ModelTrial&) = delete;
+    ~ModelTrial();
+
+    /// The model has run: a later stop leaves the file alone.
+    void passed();
+
+private:
+    bool open_ = false;
 };
 
 }  // namespace corvalite::inference

@@ -174,4 +174,10 @@ Result<ModelFile> refetch_model_file(const benchmark::CanonicalProfile& profile,
     return model_file(profile, *place, std::move(*digest));
 }
 
+Status discard_model_file(const benchmark::CanonicalProfile& profile, const ModelStore& store) {
+    auto place = open_cache_place(profile, store);
+    if (!place) return place.error();
+    return place->folder.remove(profile.filename);
+}
+
 }  // namespace corvalite::inference

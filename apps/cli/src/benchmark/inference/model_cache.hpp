@@ -60,9 +60,13 @@ bool sha256_matches(std::string_view expected, std::string_view computed);
 Result<ModelFile> ensure_model_file(const benchmark::CanonicalProfile& profile, const ModelStore& store,
                                     ModelFetchLog& fetched, console::Output& out);
 
-/// Removes the cached model file of `profile`, which the inference library could not
-/// load, downloads it again and digests it (noted in `fetched`).
+/// Removes the cached model file of `profile`, which could not be loaded, downloads it
+/// again and digests it (noted in `fetched`).
 Result<ModelFile> refetch_model_file(const benchmark::CanonicalProfile& profile, const ModelStore& store,
                                      ModelFetchLog& fetched, console::Output& out);
+
+/// Removes the cached model file of `profile`, which could not be loaded; one that is
+/// already gone is no error.
+Status discard_model_file(const benchmark::CanonicalProfile& profile, const ModelStore& store);
 
 }  // namespace corvalite::inference

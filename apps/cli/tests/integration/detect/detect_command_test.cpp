@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <functional>
 #include <regex>
 #include <thread>
@@ -505,6 +506,20 @@ TEST_F(ReportOpen, ANameLikeAnOptionIsPassedAsAPath) {
     ASSERT_EQ(report({"--open", "--output=-x"}).exit_code, 0);
     ASSERT_TRUE(wait_for_file(opened()));
     EXPECT_EQ(read_file(opened()), "1\n./-x.html\n");
+}
+
+TEST_F(ReportOpen, TheOpenerFindsSigpipeAtItsDefault) {
+    // The program ignores SIGPIPE for itself; what it starts must not inherit that.
+    const auto stub =
+        bin_.write("xdg-open", "#!/bin/sh\ngrep SigIgn /proc/$$/status > \"" + opened().string() + ".part\"\nmv \"" +
+                                   opened().string() + ".part\" \"" + opened().string() + "\"\n");
+    ::chmod(stub.c_str(), 0755);
+    ASSERT_EQ(report({"--open"}).exit_code, 0);
+    ASSERT_TRUE(wait_for_file(opened()));
+    const std::string ignored = read_file(opened());
+    ASSERT_EQ(ignored.rfind("SigIgn:\t", 0), 0u) << ignored;
+    const unsigned long long mask = std::stoull(ignored.substr(8), nullptr, 16);
+    EXPECT_EQ(mask & (1ULL << (SIGPIPE - 1)), 0u) << ignored;
 }
 
 TEST_F(ReportOpen, WithoutOpenNothingIsStartedAndAMissingOpenerIsIgnored) {

@@ -1,10 +1,12 @@
 // Model files that the inference library would stop the whole process on, or crash on,
 // or could not tokenize the prompts with, each one edit of the tiny model, served by the
 // hub and found in the cache during `corvalite run`: the run ends with exit code 4 and
-// one [ERR] line, never with a signal or a backtrace, and a cached copy is fetched once
-// more at most.
+// one [ERR] line, never with a signal or a backtrace; a cached copy is fetched once more
+// at most, and no such file stays in the cache.
 
 #include <cmath>
+#include <csignal>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -72,6 +74,13 @@ std::vector<BrokenModel> broken_models() {
         // Nothing in the header tells this one: the library stops while it loads the vocabulary.
         {"DuplicateToken", header_edit([](gguf_context* c) { duplicate_token(c, 300, 301); }),
          "llama.cpp stopped: llama-vocab.cpp:{num}: GGML_ASSERT(id_to_token.size() == token_to_id.size()) failed"},
+        // Loads, and the first prompt stops: a layer with no key-value heads.
+        {"PerLayerKvHeadCount", header_edit([](gguf_context* c) {
+             const std::uint32_t per_layer[] = {2, 0};
+             gguf_remove_key(c, "llama.attention.head_count_kv");
+             gguf_set_arr_data(c, "llama.attention.head_count_kv", GGUF_TYPE_UINT32, per_layer, 2);
+         }),
+         "llama.cpp stopped: ggml.c:{num}: GGML_ASSERT(a->ne[0] == b->ne[0]) failed"},
         // Types the CPU backend has no kernel for: a matrix weight crashes the first prompt
         // (a call through a null dot product), a norm or the embedding stops it.
         {"MatrixAsQ8_1", retyped("blk.1.ffn_up.weight", GGML_TYPE_Q8_1), kRefused},
@@ -134,8 +143,8 @@ TEST_P(BrokenModelRun, ServedByTheHubEndsTheRunWithoutFetchingItAgain) {
     const ProcessResult r = run_and_expect_failure();
     EXPECT_EQ(downloads(), 1u);
     EXPECT_EQ(r.out.find("downloading it again"), std::string::npos) << r.out;
-    // A file the library stopped on is gone, so the next run fetches it again.
-    EXPECT_EQ(std::filesystem::exists(cache_dir() / kCanonicalFile), !library_stopped());
+    // A file refused or stopped on is not kept: the next run fetches it once, not finds it.
+    EXPECT_FALSE(std::filesystem::exists(cache_dir() / kCanonicalFile));
 }
 
 TEST_P(BrokenModelRun, FoundInTheCacheIsFetchedOnceMoreAtMost) {
@@ -146,7 +155,7 @@ TEST_P(BrokenModelRun, FoundInTheCacheIsFetchedOnceMoreAtMost) {
 
     const ProcessResult r = run_and_expect_failure();
     if (library_stopped()) {
-        // The stop ends the run at once; the file is gone and the next run fetches it.
+        // The stop ends the run at once; the file is gone and the next run fetches it once.
         EXPECT_EQ(downloads(), 0u);
         EXPECT_FALSE(std::filesystem::exists(cache_dir() / kCanonicalFile));
         return;
@@ -156,6 +165,8 @@ TEST_P(BrokenModelRun, FoundInTheCacheIsFetchedOnceMoreAtMost) {
               std::string::npos)
         << r.out;
     EXPECT_EQ(downloads(), 1u);
+    // The fresh copy was refused as well: it is not kept either.
+    EXPECT_FALSE(std::filesystem::exists(cache_dir() / kCanonicalFile));
 }
 
 INSTANTIATE_TEST_SUITE_P(Edits, BrokenModelRun, ::testing::ValuesIn(broken_models()),
@@ -174,8 +185,9 @@ TEST_F(StoppedRunOutput, AStopWithStandardOutputBrokenIsSaidOnStandardError) {
     } cases[] = {
         {StdoutTarget::dev_full, 1, "[ERR] Failed to write output: No space left on device\n"},
         {StdoutTarget::closed, 1, "[ERR] Failed to write output: Bad file descriptor\n"},
-        // A reader that went away is no failure to report.
-        {StdoutTarget::broken_pipe, 4, ""},
+        // A reader that has gone is no failure to report: the run ends at its first write,
+        // as SIGPIPE ends it, before it downloads anything.
+        {StdoutTarget::broken_pipe, 128 + SIGPIPE, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.err);
@@ -187,7 +199,7 @@ TEST_F(StoppedRunOutput, AStopWithStandardOutputBrokenIsSaidOnStandardError) {
         // The library stopped while loading the download: it is gone for the next run.
         EXPECT_FALSE(std::filesystem::exists(cache_dir() / kCanonicalFile));
     }
-    EXPECT_EQ(downloads(), 3u);
+    EXPECT_EQ(downloads(), 2u);
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 // Standard output that cannot be written: closed, full, or read by nobody. A failed
 // write is the command's failure, said on standard error; a reader that went away is
-// not (the program ends as quietly as the signal would end it). And standard output
-// that is a pipe: each line reaches it when the line ends, not when a buffer fills.
+// not: a command ends with its own code, a benchmark run ends at once as SIGPIPE ends a
+// program in a pipeline. And standard output that is a pipe: each line reaches it when
+// the line ends, not when a buffer fills.
 
 #include <signal.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string_view>
 #include <thread>
@@ -15,6 +18,7 @@
 
 #include "integration/workflow/workflow_fixture.hpp"
 #include "support/fixture_host.hpp"
+#include "support/temp_dir.hpp"
 
 namespace corvalite::testing {
 namespace {
@@ -52,7 +56,119 @@ INSTANTIATE_TEST_SUITE_P(
                       OutputCase{"detect_piped", {"detect", "--format", "json"}, StdoutTarget::pipe, 0, ""}),
     [](const ::testing::TestParamInfo<OutputCase>& info) { return info.param.name; });
 
-class RunOutput : public WorkflowRun {};
+// A reader that leaves early, as `| head -1` and `| head -c1` do, with SIGPIPE at its
+// default as a shell starts a pipeline: whenever it leaves, the command ends with the
+// code and the standard error it ends with when its reader stays.
+struct PipelineCase {
+    std::string name;
+    std::vector<std::string> args;
+    friend void PrintTo(const PipelineCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ReaderLeavesEarly : public ::testing::TestWithParam<PipelineCase> {};
+
+TEST_P(ReaderLeavesEarly, ChangesNeitherTheExitCodeNorStandardError) {
+    // The reader leaves between two writes only now and then: each pipeline runs a few times.
+    constexpr int kRepetitions = 5;
+    const TempDir cwd;
+    ProcessSpec spec = host_spec("no-gpu", GetParam().args);
+    spec.cwd = cwd.path().string();
+    spec.sigpipe_default = true;
+    const ProcessResult whole = run_process(spec);
+    ASSERT_NE(whole.out.find('\n', whole.out.find_first_not_of('\n')), std::string::npos) << whole.out;
+
+    const struct {
+        std::string name;
+        std::function<bool(const std::string&)> leaves;
+    } readers[] = {
+        {"after the first line", [](const std::string& read) { return read.find('\n') != std::string::npos; }},
+        {"after the first byte", [](const std::string& read) { return !read.empty(); }},
+    };
+    for (const auto& reader : readers) {
+        for (int i = 0; i < kRepetitions; ++i) {
+            SCOPED_TRACE(reader.name);
+            ProcessSpec leaving = spec;
+            leaving.reader_leaves_when = reader.leaves;
+            const ProcessResult r = run_process(leaving);
+            EXPECT_EQ(r.exit_code, whole.exit_code);
+            EXPECT_EQ(r.err, whole.err);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, ReaderLeavesEarly,
+    ::testing::Values(PipelineCase{"detect", {"detect"}}, PipelineCase{"detect_json", {"detect", "--format", "json"}},
+                      PipelineCase{"check_all", {"check", "--all"}}, PipelineCase{"models", {"models"}},
+                      PipelineCase{"fit_top", {"fit", "--top", "27"}},
+                      // Its files are not found from the working folder: a failure said on standard error.
+                      PipelineCase{
+                          "verify_release_failing",
+                          {"verify-release", "--manifest", fixture("release_verify/release-manifest.json").string()}}),
+    [](const ::testing::TestParamInfo<PipelineCase>& info) { return info.param.name; });
+
+/// Whether the process has ended within `limit`; it is left to be reaped.
+bool ends_within(pid_t pid, std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        siginfo_t info{};
+        if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+class RunOutput : public WorkflowRun {
+protected:
+    /// Whether the hub has had a request for the model within `limit`.
+    bool download_requested_within(std::chrono::seconds limit) const {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (downloads() == 0 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return downloads() > 0;
+    }
+};
+
+TEST_F(RunOutput, ARunWhoseReaderLeavesEndsAtOnceAndTheNextRunCompletes) {
+    // The hub sends the model's first piece and holds the rest far longer than this test
+    // waits: the reader leaves while the run downloads, writing nothing.
+    start_service(nlohmann::json::object(), {"--chunk-size", "65536", "--slow-ms", "600000"});
+    ProcessSpec spec = corvalite_spec({"run", "--fast", "--yes"}, run_env());
+    spec.sigpipe_default = true;
+    bool requested = false;
+    spec.reader_leaves_when = [&](const std::string& read) {
+        if (read.find("[INFO] Downloading model: ") == std::string::npos) return false;
+        requested = download_requested_within(std::chrono::seconds(30));
+        // Time for the first piece to reach the cache folder.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        return true;
+    };
+    bool ended = false;
+    spec.while_running = [&](pid_t pid) {
+        // Only a deadline against a hang: the run has to end by itself, long before it.
+        ended = ends_within(pid, std::chrono::seconds(60));
+        if (!ended) kill(pid, SIGKILL);
+    };
+    const ProcessResult r = run_process(spec);
+    EXPECT_TRUE(requested) << "the model was never requested";
+    EXPECT_TRUE(ended) << r.out;
+    EXPECT_EQ(r.exit_code, 128 + SIGPIPE);
+    EXPECT_EQ(r.err, "");
+    // Nothing was submitted, and the download left nothing behind.
+    EXPECT_TRUE(service_->requests_to("POST", "/api/benchmarks/submit").empty());
+    EXPECT_TRUE(service_->requests_to("POST", "/api/benchmarks/submit-verified").empty());
+    EXPECT_TRUE(std::filesystem::is_empty(cache_dir()));
+
+    start_service(nlohmann::json::object());
+    const ProcessResult next = run_process(corvalite_spec({"run", "--fast", "--yes"}, run_env()));
+    EXPECT_EQ(next.exit_code, 2) << next.out << next.err;
+    EXPECT_NE(next.out.find("\n[STEP] Step 4/4"), std::string::npos) << next.out;
+    EXPECT_EQ(downloads(), 1u);
+    EXPECT_EQ(read_file(cache_dir() / kCanonicalFile), read_file(served_ / kCanonicalFile));
+}
 
 TEST_F(RunOutput, ARunIntoAFullDeviceEndsWithTheWriteFailure) {
     start_service(nlohmann::json::object(), {"--status", "404"});

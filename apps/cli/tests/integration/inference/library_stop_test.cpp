@@ -1,7 +1,7 @@
 // A stop of the inference library under a guard: the library's own abort, an exception
 // that escapes one of its threads and a fault signal in one of them reach the program
-// instead of ending the process unannounced, and only a stop while a model loads removes
-// that model file.
+// instead of ending the process unannounced, and only a stop while a model file is on
+// trial (loading, or loaded and not yet run) removes it.
 
 #include "benchmark/inference/library_stop.hpp"
 
@@ -71,11 +71,11 @@ protected:
     std::filesystem::path model_ = dir_.path() / "model.gguf";
 };
 
-TEST_F(LibraryStop, AnAssertionWhileAModelLoadsRemovesIt) {
+TEST_F(LibraryStop, AnAssertionWhileAModelIsOnTrialRemovesIt) {
     EXPECT_EXIT(
         {
             const inference::LibraryStopGuard guard(report_and_exit, fault_ending());
-            const inference::ModelLoadScope loading(model_);
+            const inference::ModelTrial trial(model_);
             GGML_ABORT("invalid layer %d for tensor %s", 7, "blk.7.attn_q.weight");
         },
         ::testing::ExitedWithCode(4),
@@ -84,12 +84,13 @@ $)");
     EXPECT_FALSE(std::filesystem::exists(model_));
 }
 
-TEST_F(LibraryStop, AStopAfterTheModelLoadedKeepsIt) {
+TEST_F(LibraryStop, AStopAfterTheModelRanKeepsIt) {
     EXPECT_EXIT(
         {
             const inference::LibraryStopGuard guard(report_and_exit, fault_ending());
-            { const inference::ModelLoadScope loading(model_); }
-            // A worker thread of a backend, as in the first prompt.
+            inference::ModelTrial trial(model_);
+            trial.passed();  // the first generation has completed
+            // A worker thread of a backend, as in a later prompt.
             std::thread([] { GGML_ASSERT(1 + 1 == 3); }).join();
         },
         ::testing::ExitedWithCode(4),
@@ -101,7 +102,7 @@ TEST_F(LibraryStop, AnExceptionThatEscapesALibraryThreadIsAStop) {
     EXPECT_EXIT(
         {
             const inference::LibraryStopGuard guard(report_and_exit, fault_ending());
-            const inference::ModelLoadScope loading(model_);
+            const inference::ModelTrial trial(model_);
             std::thread([] { throw std::out_of_range("vector::_M_range_check"); }).join();
         },
         ::testing::ExitedWithCode(4), R"(llama\.cpp stopped: uncaught exception: vector::_M_range_check)");
@@ -127,24 +128,25 @@ protected:
     }
 };
 
-TEST_P(LibraryFault, WhileAModelLoadsEndsTheRunWithOneLineAndRemovesTheModel) {
+TEST_P(LibraryFault, WhileAModelIsOnTrialEndsTheRunWithOneLineAndRemovesTheModel) {
     EXPECT_EXIT(
         {
             send_standard_output_to_standard_error();
             const inference::LibraryStopGuard guard(report_and_exit, fault_ending());
-            const inference::ModelLoadScope loading(model_);
+            const inference::ModelTrial trial(model_);
             raise_in_a_library_thread(GetParam());
         },
         ::testing::ExitedWithCode(4), expected_line());
     EXPECT_FALSE(std::filesystem::exists(model_));
 }
 
-TEST_P(LibraryFault, AfterTheModelLoadedKeepsIt) {
+TEST_P(LibraryFault, AfterTheModelRanKeepsIt) {
     EXPECT_EXIT(
         {
             send_standard_output_to_standard_error();
             const inference::LibraryStopGuard guard(report_and_exit, fault_ending());
-            { const inference::ModelLoadScope loading(model_); }
+            inference::ModelTrial trial(model_);
+            trial.passed();
             raise_in_a_library_thread(GetParam());
         },
         ::testing::ExitedWithCode(4), expected_line());

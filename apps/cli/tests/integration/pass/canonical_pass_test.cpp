@@ -210,7 +210,8 @@ TEST_F(PassTest, AModelTheLibraryCannotLoadEndsThePassCleanly) {
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().message(), "Failed to load model");
     EXPECT_FALSE(inference::inference_backend_live());
-    EXPECT_EQ(cache_entries(), std::set<std::string>{profile_.filename});
+    // Not kept: the next run would find it and refuse it again.
+    EXPECT_TRUE(cache_entries().empty());
     EXPECT_TRUE(in_order(out_, {"[INFO] Loading model...\n"}));
     EXPECT_EQ(out_.find("Model loaded"), std::string::npos);
     // A file this pass has just downloaded is not fetched again: the hub would send the same.

@@ -46,9 +46,7 @@ bool wait_for_reader_to_go(int fd, int stop) {
 
 }  // namespace
 
-void set_broken_pipe(BrokenPipe what) {
-    set_sigpipe(what == BrokenPipe::fails_the_write ? SIG_IGN : SIG_DFL);
-}
+void set_broken_pipe(BrokenPipe what) { set_sigpipe(what == BrokenPipe::fails_the_write ? SIG_IGN : SIG_DFL); }
 
 void end_by_broken_pipe() {
     set_sigpipe(SIG_DFL);

@@ -168,6 +168,35 @@ TEST_F(LibraryStop, AFaultWithStandardOutputFullSaysSoOnStandardError) {
         ::testing::ExitedWithCode(1), "^\\[ERR\\] Failed to write output: No space left on device\n$");
 }
 
+/// Standard output into a pipe whose reader has gone, as in `| head -1` once head has ended.
+void send_standard_output_to_a_gone_reader() {
+    int ends[2];
+    if (pipe(ends) != 0) std::_Exit(99);
+    close(ends[0]);
+    dup2(ends[1], STDOUT_FILENO);
+}
+
+TEST_F(LibraryStop, AFaultWithTheReaderGoneEndsAsAWriteToItWould) {
+    // SIGPIPE at its default, as in a benchmark run: it ends the process.
+    EXPECT_EXIT(
+        {
+            send_standard_output_to_a_gone_reader();
+            std::signal(SIGPIPE, SIG_DFL);
+            const inference::LibraryStopGuard guard(report_and_exit, fault_ending());
+            raise_in_a_library_thread(SIGSEGV);
+        },
+        ::testing::KilledBySignal(SIGPIPE), "^$");
+    // Ignored: the write fails, and a reader that went away is no failure to say.
+    EXPECT_EXIT(
+        {
+            send_standard_output_to_a_gone_reader();
+            std::signal(SIGPIPE, SIG_IGN);
+            const inference::LibraryStopGuard guard(report_and_exit, fault_ending());
+            raise_in_a_library_thread(SIGSEGV);
+        },
+        ::testing::ExitedWithCode(4), "^$");
+}
+
 TEST_F(LibraryStop, TheHandlersItReplacedComeBackWhenTheGuardEnds) {
     struct sigaction mine {};
     mine.sa_handler = [](int) {};

@@ -59,7 +59,9 @@ TEST(ReaderWatch, TellsNothingWhileTheReaderStaysOrWhenThereIsNoReader) {
     ASSERT_GE(file, 0);
     for (const int fd : {channel.write_end, file}) {
         bool told = false;
-        { const platform::ReaderWatch watch(fd, [&] { told = true; }); }
+        {
+            const platform::ReaderWatch watch(fd, [&] { told = true; });
+        }
         EXPECT_FALSE(told);
     }
     close(channel.read_end);

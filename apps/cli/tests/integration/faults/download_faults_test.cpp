@@ -1,9 +1,10 @@
-// The model download cut off by the hub at several points, interrupted by SIGINT and
-// SIGTERM, stalled, or answered with something that is not a model, during `corvalite
-// run`: the cache never holds a partial or foreign file, a cached copy that cannot be
-// good is fetched once more, and the next run downloads the whole file.
+// The model download cut off by the hub at several points, interrupted by SIGINT,
+// SIGTERM or a reader of the run's output that leaves, stalled, or answered with something that is not a model, during
+// `corvalite run`: the cache never holds a partial or foreign file, a cached copy that cannot be good is fetched once
+// more, and the next run downloads the whole file.
 
 #include <signal.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <filesystem>
@@ -31,7 +32,7 @@ protected:
     }
 
     /// A run against a hub that serves the whole model: it completes the cache.
-    void expect_a_rerun_completes_the_cache() {
+    ProcessResult expect_a_rerun_completes_the_cache() {
         start_service(json::object());
         const ProcessResult r = run({"run", "--fast", "--yes"});
         EXPECT_EQ(r.exit_code, 2) << r.out;  // a compatibility run is not leaderboard-ready
@@ -39,6 +40,7 @@ protected:
                   std::string::npos);
         EXPECT_EQ(read_file(cache_dir() / kCanonicalFile), read_file(served_ / kCanonicalFile));
         EXPECT_EQ(cache_entries(), std::vector<std::string>{kCanonicalFile});
+        return r;
     }
 };
 
@@ -217,6 +219,53 @@ TEST_F(FullCacheRun, AModelLargerThanTheCacheFailsNamingTheModelFile) {
     EXPECT_TRUE(listing().empty()) << listing().front();
 }
 
+/// Whether the process has ended within `limit`; it is left to be reaped.
+bool ends_within(pid_t pid, std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        siginfo_t info{};
+        if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+TEST_F(DownloadFaultRun, AReaderThatLeavesEndsTheRunAtOnceAndARerunCompletesIt) {
+    // The hub sends the model's first piece and holds the rest far longer than this test
+    // waits: the reader leaves while the run downloads, writing nothing.
+    start_service(json::object(), {"--chunk-size", "65536", "--slow-ms", "600000"});
+    ProcessSpec spec = corvalite_spec({"run", "--fast", "--yes"}, run_env());
+    spec.sigpipe_default = true;
+    bool requested = false;
+    spec.reader_leaves_when = [&](const std::string& read) {
+        if (read.find("[INFO] Downloading model: ") == std::string::npos) return false;
+        requested = download_requested_within(std::chrono::seconds(30));
+        // Time for the first piece to reach the cache folder.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        return true;
+    };
+    bool ended = false;
+    spec.while_running = [&](pid_t pid) {
+        // Only a deadline against a hang: the run has to end by itself, long before it.
+        ended = ends_within(pid, std::chrono::seconds(60));
+        if (!ended) kill(pid, SIGKILL);
+    };
+    const ProcessResult r = run_process(spec);
+    EXPECT_TRUE(requested) << "the model was never requested";
+    EXPECT_TRUE(ended) << r.out;
+    EXPECT_EQ(r.exit_code, 128 + SIGPIPE);
+    EXPECT_EQ(r.err, "");
+    // Nothing was submitted, and the download left nothing behind.
+    EXPECT_TRUE(service_->requests_to("POST", "/api/benchmarks/submit").empty());
+    EXPECT_TRUE(service_->requests_to("POST", "/api/benchmarks/submit-verified").empty());
+    EXPECT_TRUE(cache_entries().empty()) << cache_entries().front();
+    const ProcessResult next = expect_a_rerun_completes_the_cache();
+    EXPECT_NE(next.out.find("\n[STEP] Step 4/4"), std::string::npos) << next.out;
+    EXPECT_EQ(downloads(), 1u);
+}
+
 class InterruptedDownload : public DownloadFaultRun, public ::testing::WithParamInterface<int> {};
 
 TEST_P(InterruptedDownload, LeavesNothingAtTheModelPathAndARerunCompletesIt) {
@@ -225,10 +274,7 @@ TEST_P(InterruptedDownload, LeavesNothingAtTheModelPathAndARerunCompletesIt) {
     start_service(json::object(), {"--slow-ms", "40", "--chunk-size", "65536"});
     bool signalled = false;
     const ProcessResult r = run({"run", "--fast", "--yes"}, {}, fixture("hosts/no-gpu"), [&](pid_t pid) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (downloads() == 0 && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        if (downloads() == 0) return;
+        if (!download_requested_within(std::chrono::seconds(30))) return;
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         signalled = kill(pid, signal_number) == 0;
     });

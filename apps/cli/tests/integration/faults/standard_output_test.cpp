@@ -1,11 +1,10 @@
 // Standard output that cannot be written: closed, full, or read by nobody. A failed
 // write is the command's failure, said on standard error; a reader that went away is
-// not: a command ends with its own code, a benchmark run ends at once as SIGPIPE ends a
-// program in a pipeline. And standard output that is a pipe: each line reaches it when
+// not: a command ends with its own code (a benchmark run ends at once as SIGPIPE ends a
+// program in a pipeline: see the download faults). And standard output that is a pipe: each line reaches it when
 // the line ends, not when a buffer fills.
 
 #include <signal.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -107,68 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                           {"verify-release", "--manifest", fixture("release_verify/release-manifest.json").string()}}),
     [](const ::testing::TestParamInfo<PipelineCase>& info) { return info.param.name; });
 
-/// Whether the process has ended within `limit`; it is left to be reaped.
-bool ends_within(pid_t pid, std::chrono::seconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        siginfo_t info{};
-        if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-}
-
-class RunOutput : public WorkflowRun {
-protected:
-    /// Whether the hub has had a request for the model within `limit`.
-    bool download_requested_within(std::chrono::seconds limit) const {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (downloads() == 0 && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return downloads() > 0;
-    }
-};
-
-TEST_F(RunOutput, ARunWhoseReaderLeavesEndsAtOnceAndTheNextRunCompletes) {
-    // The hub sends the model's first piece and holds the rest far longer than this test
-    // waits: the reader leaves while the run downloads, writing nothing.
-    start_service(nlohmann::json::object(), {"--chunk-size", "65536", "--slow-ms", "600000"});
-    ProcessSpec spec = corvalite_spec({"run", "--fast", "--yes"}, run_env());
-    spec.sigpipe_default = true;
-    bool requested = false;
-    spec.reader_leaves_when = [&](const std::string& read) {
-        if (read.find("[INFO] Downloading model: ") == std::string::npos) return false;
-        requested = download_requested_within(std::chrono::seconds(30));
-        // Time for the first piece to reach the cache folder.
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        return true;
-    };
-    bool ended = false;
-    spec.while_running = [&](pid_t pid) {
-        // Only a deadline against a hang: the run has to end by itself, long before it.
-        ended = ends_within(pid, std::chrono::seconds(60));
-        if (!ended) kill(pid, SIGKILL);
-    };
-    const ProcessResult r = run_process(spec);
-    EXPECT_TRUE(requested) << "the model was never requested";
-    EXPECT_TRUE(ended) << r.out;
-    EXPECT_EQ(r.exit_code, 128 + SIGPIPE);
-    EXPECT_EQ(r.err, "");
-    // Nothing was submitted, and the download left nothing behind.
-    EXPECT_TRUE(service_->requests_to("POST", "/api/benchmarks/submit").empty());
-    EXPECT_TRUE(service_->requests_to("POST", "/api/benchmarks/submit-verified").empty());
-    EXPECT_TRUE(std::filesystem::is_empty(cache_dir()));
-
-    start_service(nlohmann::json::object());
-    const ProcessResult next = run_process(corvalite_spec({"run", "--fast", "--yes"}, run_env()));
-    EXPECT_EQ(next.exit_code, 2) << next.out << next.err;
-    EXPECT_NE(next.out.find("\n[STEP] Step 4/4"), std::string::npos) << next.out;
-    EXPECT_EQ(downloads(), 1u);
-    EXPECT_EQ(read_file(cache_dir() / kCanonicalFile), read_file(served_ / kCanonicalFile));
-}
+class RunOutput : public WorkflowRun {};
 
 TEST_F(RunOutput, ARunIntoAFullDeviceEndsWithTheWriteFailure) {
     start_service(nlohmann::json::object(), {"--status", "404"});
@@ -200,9 +138,7 @@ TEST_F(RunOutput, EachLineReachesAPipeWhileTheRunWaitsForTheHub) {
     spec.while_running = [&](pid_t pid) {
         // Only a deadline against a hang: the program's own stall limit is a minute.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!(requested = downloads() > 0) && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+        requested = download_requested_within(std::chrono::seconds(30));
         std::unique_lock lock(mutex);
         lines_seen = requested && more.wait_until(lock, deadline, [&] {
             return seen.find("[STEP] Step 1/4: Hardware Preflight\n") != std::string::npos &&

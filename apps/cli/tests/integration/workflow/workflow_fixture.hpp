@@ -147,6 +147,15 @@ protected:
     /// The hub's downloads of the canonical file so far.
     std::size_t downloads() const { return service_->requests_to("GET", kModelPath).size(); }
 
+    /// Whether the hub has had a request for the canonical file within `limit`.
+    bool download_requested_within(std::chrono::seconds limit) const {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (downloads() == 0 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return downloads() > 0;
+    }
+
     /// A verified session for the canonical model naming `model_sha256`.
     static nlohmann::json session_answer(const std::string& model_sha256) {
         return {{"success", true},

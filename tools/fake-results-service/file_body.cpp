@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -27,6 +28,9 @@ struct OpenFile {
 bool send_chunk(OpenFile& f, std::size_t offset, std::size_t length, httplib::DataSink& sink, const Options& options) {
     if (options.slow_ms > 0 && offset > 0) {
         std::this_thread::sleep_for(std::chrono::milliseconds(options.slow_ms));
+    }
+    while (!options.hold_until.empty() && offset > 0 && !std::filesystem::exists(options.hold_until)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     const std::size_t n = std::min(length, f.buffer.size());
     const ssize_t got = pread(f.fd, f.buffer.data(), n, static_cast<off_t>(offset));

@@ -18,7 +18,7 @@ struct PathSwitch {
 const PathSwitch kPathSwitches[] = {
     {"--serve-dir", &Options::serve_dir, "a folder"},  {"--log", &Options::log_path, "a file"},
     {"--scenario", &Options::scenario_path, "a file"}, {"--tls-cert", &Options::tls_cert, "a file"},
-    {"--tls-key", &Options::tls_key, "a file"},
+    {"--tls-key", &Options::tls_key, "a file"},        {"--hold-until", &Options::hold_until, "a file"},
 };
 
 std::optional<long long> parse_number(std::string_view text) {
@@ -76,6 +76,7 @@ std::string usage_text() {
            "  --cut-at BYTES         announce the whole length, send BYTES of it, close the connection\n"
            "  --slow-ms N            pause N milliseconds between body chunks (up to 600000)\n"
            "  --stall-ms N           wait N milliseconds before the status line (up to 600000)\n"
+           "  --hold-until FILE      after the first body chunk, hold the rest until FILE exists\n"
            "  --redirect             answer 302 to /blobs/{file}, which serves the file\n"
            "  --redirect-to URL      answer 302 to URL ({PORT} becomes the server's port)\n"
            "  --chunk-size BYTES     size of the body chunks (default 262144)\n"

@@ -19,6 +19,7 @@ struct Options {
     bool redirect = false;                ///< hub routes answer 302 to /blobs/<file>, which serves the file
     std::string redirect_to;              ///< hub routes answer 302 to this address; empty for none
     int stall_ms = 0;                     ///< hub routes wait this long before the status line
+    std::string hold_until;               ///< after the first body chunk, wait until this file exists
     std::size_t chunk_size = 256 * 1024;  ///< bytes per body chunk
     std::string log_path;                 ///< JSON-lines request log; empty for none
     std::string scenario_path;            ///< scripted answers (JSON); empty for the defaults only

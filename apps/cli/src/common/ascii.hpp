@@ -13,6 +13,9 @@ constexpr char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<c
 /// The character with a-z upper-cased; every other byte as it is.
 constexpr char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
+/// Whether the character is one of 0-9 and a-f.
+constexpr bool is_lower_hex_digit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
+
 /// The text with A-Z lower-cased.
 std::string ascii_lower(std::string_view text);
 

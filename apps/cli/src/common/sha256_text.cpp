@@ -12,8 +12,7 @@ Result<std::string> normalize_sha256_hex(std::string_view value, std::string_vie
     // Length is counted in bytes, so a non-ASCII letter already fails here.
     if (digest.size() != 64) return Error(fmt::format("{} must be a 64-character SHA256 hex string", label));
     for (const char c : digest) {
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
-            return Error(fmt::format("{} contains non-hexadecimal characters", label));
+        if (!is_lower_hex_digit(c)) return Error(fmt::format("{} contains non-hexadecimal characters", label));
     }
     return digest;
 }

@@ -50,9 +50,13 @@ ExitCode run_benchmark_command(const workflow::WorkflowRequest& request, const S
                                console::ProcessOutput& out) {
     // Once its reader has gone the run ends at once, as a program in a pipeline ends: at its
     // next write, or, while it downloads, loads, measures or waits for Enter, as soon as the
-    // reader has gone. Nothing more is measured or submitted.
+    // reader has gone. Nothing more is measured or submitted, and a download under way
+    // leaves nothing in the cache.
     platform::set_broken_pipe(platform::BrokenPipe::ends_the_process);
-    const platform::ReaderWatch reader(STDOUT_FILENO, platform::end_by_broken_pipe);
+    const platform::ReaderWatch reader(STDOUT_FILENO, [] {
+        workflow::abandon_downloads_under_way();
+        platform::end_by_broken_pipe();
+    });
     const workflow::WorkflowHooks hooks{
         wait_for_line,
         [](const std::string& address) { (void)platform::open_in_default_app(address); },

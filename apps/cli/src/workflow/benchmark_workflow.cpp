@@ -8,6 +8,7 @@
 #include "benchmark/inference/devices.hpp"
 #include "benchmark/inference/library_log.hpp"
 #include "benchmark/inference/library_stop.hpp"
+#include "benchmark/inference/staged_file.hpp"
 #include "benchmark/run_completion.hpp"
 #include "console/lines.hpp"
 #include "detect/detect_hardware.hpp"
@@ -124,5 +125,7 @@ ExitCode run_benchmark_workflow(const WorkflowRequest& request, const WorkflowSe
                                request.anonymous};
     return report_and_submit_results(finished, settings.service, hooks.open_results_page, out);
 }
+
+void abandon_downloads_under_way() noexcept { inference::remove_own_staged_files(); }
 
 }  // namespace corvalite::workflow

@@ -53,4 +53,8 @@ struct WorkflowHooks {
 ExitCode run_benchmark_workflow(const WorkflowRequest& request, const WorkflowSettings& settings,
                                 const WorkflowHooks& hooks, console::Output& out);
 
+/// Removes what a run has under way in the model cache (a download not yet complete), for
+/// a process that ends at once instead of finishing it. Not for a signal handler.
+void abandon_downloads_under_way() noexcept;
+
 }  // namespace corvalite::workflow

@@ -97,8 +97,8 @@ Result<LoadedModel> load_model_timed(const ModelFile& file, const benchmark::Can
                                      const benchmark::PassMode& mode, bool offload, Output& out) {
     out.out(msg::loading_model(out.painter()(tag_info())));
     // A stop of the library from here until the model has run once removes the file, so
-    // the next run fetches it again.
-    ModelTrial trial(file.path);
+    // the next run fetches it again; unless it is the very file the session names.
+    ModelTrial trial = file.sha256_vouched ? ModelTrial() : ModelTrial(file.path);
     const Clock::time_point start = Clock::now();
     Result<llama_model_ptr> model = load_model(file.path, offload);
     if (!model) return model.error();
@@ -300,15 +300,17 @@ Result<benchmark::CanonicalRunResult> run_canonical_pass(const benchmark::Canoni
     const benchmark::ExecutionProfile execution = execution_profile_for(setup, devices, chosen);
     const benchmark::PassMode mode = benchmark::pass_mode(execution.gpu_acceleration_active);
     Result<LoadedModel> model = load_model_timed(*file, profile, mode, chosen.has_value(), out);
-    if (!model && !fetched.downloaded_this_run(file->sha256)) {
+    if (!model && !file->sha256_vouched && !fetched.downloaded_this_run(file->sha256)) {
         // A cached copy the library refuses is damaged: one fresh copy before the pass fails.
+        // The file the session names would only come again byte for byte.
         file = refetch_model_file(profile, setup.model_store, fetched, out);
         if (!file) return file.error();
         model = load_model_timed(*file, profile, mode, chosen.has_value(), out);
     }
     if (!model) {
         // Not kept: the next run would only refuse it again. It fetches a fresh copy instead.
-        (void)discard_model_file(profile, setup.model_store);
+        // The file the session names stays: it failed for want of something on this machine.
+        if (!file->sha256_vouched) (void)discard_model_file(profile, setup.model_store);
         return model.error();
     }
     llama_model* m = model->model.get();

@@ -80,6 +80,8 @@ private:
 /// way. One trial at a time; does nothing without a live guard.
 class ModelTrial {
 public:
+    /// No file on trial: a stop leaves every file alone.
+    ModelTrial() = default;
     explicit ModelTrial(const std::filesystem::path& model_path);
     ModelTrial(ModelTrial&& other) noexcept;
     ModelTrial& operator=(ModelTrial&& other) noexcept;

@@ -5,6 +5,7 @@
 #include "benchmark/inference/model_cache_folder.hpp"
 #include "benchmark/inference/model_cache_messages.hpp"
 #include "benchmark/inference/model_download.hpp"
+#include "benchmark/inference/staged_file.hpp"
 #include "common/ascii.hpp"
 #include "console/safe_text.hpp"
 #include "console/tags.hpp"
@@ -34,6 +35,8 @@ Result<CachePlace> open_cache_place(const benchmark::CanonicalProfile& profile, 
     }
     auto folder = ModelCacheFolder::open(store.cache_root);
     if (!folder) return folder.error();
+    // Downloads of runs that ended before they could clear them up take room for nothing.
+    remove_stale_staged_files(*folder);
     std::filesystem::path model_path = folder->path() / profile.filename;
     return CachePlace{std::move(folder).value(), std::move(model_path)};
 }
@@ -94,8 +97,9 @@ Result<bool> looks_like_gguf(const CachePlace& place, std::string_view filename)
 }
 
 ModelFile model_file(const benchmark::CanonicalProfile& profile, const CachePlace& place, std::string sha256) {
-    ModelFile file{place.model_path, std::move(sha256), false};
+    ModelFile file{place.model_path, std::move(sha256)};
     file.sha256_mismatch = profile.expected_sha256 && !sha256_matches(*profile.expected_sha256, file.sha256);
+    file.sha256_vouched = profile.expected_sha256 && !file.sha256_mismatch;
     return file;
 }
 

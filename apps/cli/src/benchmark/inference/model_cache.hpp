@@ -41,6 +41,9 @@ struct ModelFile {
     std::string sha256;          ///< 64 lower-case hexadecimal digits
     /// The profile names an expected digest and this file does not have it.
     bool sha256_mismatch = false;
+    /// The profile names an expected digest and this file has it: exactly the file to
+    /// measure, so a failure to load or run it is the machine's, not the file's.
+    bool sha256_vouched = false;
 };
 
 /// Whether a computed digest equals the expected one: same length and equal bytes

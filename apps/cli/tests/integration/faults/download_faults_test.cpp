@@ -1,7 +1,8 @@
 // The model download cut off by the hub at several points, interrupted by SIGINT,
 // SIGTERM or a reader of the run's output that leaves, stalled, or answered with something that is not a model, during
 // `corvalite run`: the cache never holds a partial or foreign file, a cached copy that cannot be good is fetched once
-// more, and the next run downloads the whole file.
+// more, and the next run downloads the whole file. On a file system without nameless files, what a killed run left
+// staged is removed by the next run, and a download under way in another run is left to complete.
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "integration/workflow/workflow_fixture.hpp"
+#include "support/no_nameless_files_env.hpp"
 
 namespace corvalite::testing {
 namespace {
@@ -29,6 +31,29 @@ protected:
         std::error_code ec;
         for (const auto& e : std::filesystem::directory_iterator(cache_dir(), ec)) names.push_back(e.path().filename());
         return names;
+    }
+
+    /// The hidden names of staged downloads in the cache folder.
+    std::vector<std::string> staged_entries() const {
+        std::vector<std::string> names = cache_entries();
+        std::erase_if(names, [](const std::string& name) { return !name.starts_with(".download-"); });
+        return names;
+    }
+
+    /// Whether a staged download has appeared in the cache folder within `limit`.
+    bool staged_within(std::chrono::seconds limit) const {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (staged_entries().empty() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return !staged_entries().empty();
+    }
+
+    /// The environment of a run on a file system that makes no nameless files.
+    std::map<std::string, std::optional<std::string>> named_staging_env() const {
+        auto env = run_env();
+        for (auto& [name, value] : no_nameless_files_env()) env[name] = value;
+        return env;
     }
 
     /// A run against a hub that serves the whole model: it completes the cache.
@@ -232,17 +257,25 @@ bool ends_within(pid_t pid, std::chrono::seconds limit) {
     return false;
 }
 
-TEST_F(DownloadFaultRun, AReaderThatLeavesEndsTheRunAtOnceAndARerunCompletesIt) {
+/// Where the run stages its download: a nameless file, or a hidden one on a file system
+/// that makes no nameless files.
+enum class Staging { nameless, named };
+
+class ReaderLeavesDownload : public DownloadFaultRun, public ::testing::WithParamInterface<Staging> {};
+
+TEST_P(ReaderLeavesDownload, EndsTheRunAtOnceLeavingNothingAndARerunCompletesIt) {
     // The hub sends the model's first piece and holds the rest far longer than this test
     // waits: the reader leaves while the run downloads, writing nothing.
     start_service(json::object(), {"--chunk-size", "65536", "--slow-ms", "600000"});
-    ProcessSpec spec = corvalite_spec({"run", "--fast", "--yes"}, run_env());
+    ProcessSpec spec =
+        corvalite_spec({"run", "--fast", "--yes"}, GetParam() == Staging::named ? named_staging_env() : run_env());
     spec.sigpipe_default = true;
     bool requested = false;
     spec.reader_leaves_when = [&](const std::string& read) {
         if (read.find("[INFO] Downloading model: ") == std::string::npos) return false;
         requested = download_requested_within(std::chrono::seconds(30));
         // Time for the first piece to reach the cache folder.
+        if (GetParam() == Staging::named) return staged_within(std::chrono::seconds(30));
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         return true;
     };
@@ -264,6 +297,68 @@ TEST_F(DownloadFaultRun, AReaderThatLeavesEndsTheRunAtOnceAndARerunCompletesIt) 
     const ProcessResult next = expect_a_rerun_completes_the_cache();
     EXPECT_NE(next.out.find("\n[STEP] Step 4/4"), std::string::npos) << next.out;
     EXPECT_EQ(downloads(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Staging, ReaderLeavesDownload, ::testing::Values(Staging::nameless, Staging::named),
+                         [](const auto& info) { return info.param == Staging::named ? "Named" : "Nameless"; });
+
+TEST_F(DownloadFaultRun, WhatEndedRunsLeftStagedIsRemovedWhetherTheNextRunDownloadsOrFindsTheModel) {
+    // Killed while the hub holds its download, on a file system without nameless files:
+    // its hidden partial file stays behind.
+    start_service(json::object(), {"--chunk-size", "65536", "--slow-ms", "600000"});
+    ProcessSpec spec = corvalite_spec({"run", "--fast", "--yes"}, named_staging_env());
+    spec.while_running = [&](pid_t pid) {
+        (void)staged_within(std::chrono::seconds(30));
+        kill(pid, SIGKILL);
+    };
+    const ProcessResult killed = run_process(spec);
+    EXPECT_EQ(killed.exit_code, 128 + SIGKILL);
+    ASSERT_EQ(staged_entries().size(), 1u) << killed.out;
+
+    expect_a_rerun_completes_the_cache();
+
+    // A run that ended between naming its complete copy and renaming it into place.
+    std::filesystem::copy_file(served_ / kCanonicalFile, cache_dir() / ".download-0123456789abcdef.part");
+    std::filesystem::resize_file(cache_dir() / kCanonicalFile, std::uintmax_t{336} << 20);
+    const ProcessResult cached = run({"run", "--fast", "--yes"});
+    EXPECT_EQ(cached.exit_code, 2) << cached.out;
+    EXPECT_NE(cached.out.find("[OK] Model already cached: " + (cache_dir() / kCanonicalFile).string() + "\n"),
+              std::string::npos)
+        << cached.out;
+    EXPECT_EQ(cache_entries(), std::vector<std::string>{kCanonicalFile});
+}
+
+TEST_F(DownloadFaultRun, ADownloadUnderWayInAnotherRunIsLeftToComplete) {
+    // The first run stages under a hidden name and its hub holds the download until told.
+    const std::filesystem::path release = root_.path() / "release";
+    start_service(json::object(), {"--chunk-size", "65536", "--hold-until", release.string()});
+    ProcessSpec first = corvalite_spec({"run", "--fast", "--yes"}, named_staging_env());
+    ProcessResult second;
+    std::vector<std::string> staged_before;
+    std::vector<std::string> staged_after;
+    first.while_running = [&](pid_t) {
+        if (staged_within(std::chrono::seconds(30))) {
+            staged_before = staged_entries();
+            // The second run, with a hub of its own, opens the same cache and downloads.
+            const FakeResultsService other(json::object(), Scheme::http, "/api", {"--serve-dir", served_.string()});
+            auto env = run_env();
+            env["CORVALITE_API_BASE_URL"] = other.api_url();
+            env["CORVALITE_BACKUP_API_BASE_URL"] = other.api_url();
+            env["CORVALITE_MODEL_HUB_URL"] = other.base_url();
+            second = run_corvalite({"run", "--fast", "--yes"}, env);
+            staged_after = staged_entries();
+        }
+        std::ofstream(release) << "go";
+    };
+    const ProcessResult r = run_process(first);
+    ASSERT_EQ(staged_before.size(), 1u) << r.out;
+    EXPECT_EQ(second.exit_code, 2) << second.out;
+    EXPECT_EQ(staged_after, staged_before);
+    EXPECT_EQ(r.exit_code, 2) << r.out;
+    EXPECT_NE(r.out.find("[OK] Model saved to: " + (cache_dir() / kCanonicalFile).string() + "\n"), std::string::npos)
+        << r.out;
+    EXPECT_EQ(read_file(cache_dir() / kCanonicalFile), read_file(served_ / kCanonicalFile));
+    EXPECT_EQ(cache_entries(), std::vector<std::string>{kCanonicalFile});
 }
 
 class InterruptedDownload : public DownloadFaultRun, public ::testing::WithParamInterface<int> {};

@@ -75,9 +75,9 @@ bool take_lock(int fd) { return flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EW
 /// Whether `name` in the folder is still the file open as `fd`.
 bool still_named(int folder_fd, const std::string& name, int fd) {
     struct stat named {};
-    struct stat open {};
-    return fstatat(folder_fd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && fstat(fd, &open) == 0 &&
-           named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+    struct stat opened {};
+    return fstatat(folder_fd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && fstat(fd, &opened) == 0 &&
+           named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
 }
 
 /// Removes the staged file `name` unless a process holds it or it is not one of ours.

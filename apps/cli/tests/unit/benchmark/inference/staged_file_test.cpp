@@ -39,9 +39,12 @@ TEST(StagedFile, ASweepRemovesOnlyStagedFilesThatNoProcessHolds) {
     const int holder = open(held.c_str(), O_WRONLY | O_CLOEXEC);
     ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
     // Not of the staging pattern, or not a regular file of this user: left alone.
-    const std::vector<std::string> others = {
-        "model.gguf", ".download-0123456789ABCDEF.part", ".download-0123456789abcde.part",
-        ".download-0123456789abcdef.partial", "x.download-0123456789abcdef.part", ".download-0123456789abcdeg.part"};
+    const std::vector<std::string> others = {"model.gguf",
+                                             ".download-0123456789ABCDEF.part",
+                                             ".download-0123456789abcde.part",
+                                             ".download-0123456789abcdef.partial",
+                                             "x.download-0123456789abcdef.part",
+                                             ".download-0123456789abcdeg.part"};
     for (const std::string& name : others) root.write("models/" + name, "not ours");
     const std::filesystem::path target = root.write("elsewhere.txt", "kept");
     std::filesystem::create_symlink(target, dir / ".download-1111111111111111.part");

@@ -12,41 +12,27 @@ namespace {
 
 using OpenAt = int (*)(int, const char*, int, ...);
 
-/// The open that the preloaded one stands in front of.
-OpenAt next_open(const char* symbol) { return reinterpret_cast<OpenAt>(dlsym(RTLD_NEXT, symbol)); }
-
-int refuse_or_open(OpenAt next, int dirfd, const char* path, int flags, mode_t mode) {
-    if ((flags & O_TMPFILE) == O_TMPFILE) {
-        errno = EOPNOTSUPP;
-        return -1;
-    }
-    return next(dirfd, path, flags, mode);
-}
-
-mode_t mode_of(int flags, va_list args) {
-    return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE ? static_cast<mode_t>(va_arg(args, int)) : 0;
-}
-
 }  // namespace
 
 extern "C" {
 
 int openat(int dirfd, const char* path, int flags, ...) {
-    va_list args;
-    va_start(args, flags);
-    const mode_t mode = mode_of(flags, args);
-    va_end(args);
-    static const OpenAt next = next_open("openat");
-    return refuse_or_open(next, dirfd, path, flags, mode);
+    if ((flags & O_TMPFILE) == O_TMPFILE) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    mode_t mode = 0;
+    if ((flags & O_CREAT) != 0) {
+        va_list args;
+        va_start(args, flags);
+        mode = static_cast<mode_t>(va_arg(args, int));
+        va_end(args);
+    }
+    // The C library's openat64 is the same function on a 64-bit system.
+    static const auto next = reinterpret_cast<OpenAt>(dlsym(RTLD_NEXT, "openat"));
+    return next(dirfd, path, flags, mode);
 }
 
-int openat64(int dirfd, const char* path, int flags, ...) {
-    va_list args;
-    va_start(args, flags);
-    const mode_t mode = mode_of(flags, args);
-    va_end(args);
-    static const OpenAt next = next_open("openat64");
-    return refuse_or_open(next, dirfd, path, flags, mode);
-}
+int openat64(int dirfd, const char* path, int flags, ...) __attribute__((alias("openat")));
 
 }  // extern "C"
